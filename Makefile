@@ -1,0 +1,38 @@
+# The two set-up commands of the README, plus the sanitizer and fuzz builds.
+# Every target installs what is missing first, so a fresh machine needs nothing else.
+
+QUIB_ROM_DIR      ?= $(abspath ../shared/roms)
+QUIB_TESTDATA_DIR ?= $(abspath ../shared/testdata)
+JOBS              ?= $(shell nproc)
+CMAKE_FLAGS       := -G Ninja -DQUIB_ROM_DIR=$(QUIB_ROM_DIR) -DQUIB_TESTDATA_DIR=$(QUIB_TESTDATA_DIR)
+
+.PHONY: deps build test run test-asan fuzz bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+test: build
+	cd build && ctest -j $(JOBS) --output-on-failure --timeout 900
+
+run: build
+	build/tools/quibrun/quibrun --model 48k --frames 150 --screen-text
+
+test-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest -j $(JOBS) --output-on-failure --timeout 1800 -LE slow
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@echo "fuzz targets are in build-fuzz/fuzz/"
+
+bench: build
+	build/bench/core_bench $(QUIB_TESTDATA_DIR)/z80/zex/zexdoc.com
+
+clean:
+	rm -rf build build-asan build-fuzz

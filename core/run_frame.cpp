@@ -1,0 +1,25 @@
+#include "core/z80.h"
+#include "core/z80_core_impl.h"
+
+namespace quib {
+
+namespace {
+template <class Bus> void runWith(MachineState& m) {
+    z80::Cpu<Bus> cpu(m);
+    cpu.runFrame();
+}
+} // namespace
+
+const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>};
+const HandlerSet ContendedSet{"contended", &runWith<z80::ContendedBus>};
+
+void SelectHandlerSet(MachineState& m, bool contended) {
+    m.DispatchTables = contended ? &ContendedSet : &PlainSet;
+}
+
+void RunFrame(MachineState& m) {
+    const HandlerSet* set = m.DispatchTables ? m.DispatchTables : &PlainSet;
+    set->runFrame(m);
+}
+
+} // namespace quib

@@ -1,0 +1,24 @@
+#pragma once
+// The processor core's entry points.
+#include "machine/machine_state.h"
+
+namespace quib {
+
+// A complete set of instruction handlers: the main, CB, DD, index-bit, ED and
+// FD tables, compiled together into one frame runner.
+struct HandlerSet {
+    const char* name;
+    void (*runFrame)(MachineState&);
+};
+
+extern const HandlerSet PlainSet;     // each instruction costs its plain T-states
+extern const HandlerSet ContendedSet; // plus the ULA's delays on contended pages
+
+// Chooses the handler set RunFrame dispatches through. Never call while a frame runs.
+void SelectHandlerSet(MachineState& m, bool contended);
+
+// Runs the processor until the frame's T-states are used up, then offers the
+// frame interrupt and rebases tstate into the next frame.
+void RunFrame(MachineState& m);
+
+} // namespace quib

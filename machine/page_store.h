@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace quib {
+
+constexpr uint32_t kPageSize = 16384;
+constexpr int kPageCount = 12; // RAM banks 0-7, ROM pages 8-11
+constexpr int kFirstRomPage = 8;
+constexpr int kBasicRomPage = 11;
+
+// Twelve 16 KB pages: page n at offset n x 16384.
+struct PageStore {
+    std::array<uint8_t, kPageCount * kPageSize> bytes{};
+    uint8_t* page(int n) { return bytes.data() + n * kPageSize; }
+    const uint8_t* page(int n) const { return bytes.data() + n * kPageSize; }
+};
+
+// Where each 16 KB slot of the Z80 address space reads and writes, and whether
+// it is contended. Writes to a ROM page in slot 0 land in the ROM sink.
+struct PageMap {
+    uint8_t* read[4] = {};
+    uint8_t* write[4] = {};
+    uint8_t contended[4] = {};
+    uint8_t page[4] = {}; // page number mapped in each slot
+
+    uint8_t readByte(uint16_t a) const { return read[a >> 14][a & 0x3FFF]; }
+    void writeByte(uint16_t a, uint8_t v) const { write[a >> 14][a & 0x3FFF] = v; }
+    bool isContended(uint16_t a) const { return contended[a >> 14] != 0; }
+};
+
+struct Memory {
+    PageStore store;
+    std::array<uint8_t, kPageSize> romSink{}; // absorbs writes to ROM; never read
+    PageMap map;
+};
+
+// Maps page 0-11 into slot 0-3; anything out of range changes nothing.
+void MapPage(Memory& mem, unsigned slot, unsigned page);
+
+} // namespace quib
