@@ -67,7 +67,9 @@ template <class Bus> struct Cpu {
     QUIB_INLINE void setBC(uint16_t v) { B = uint8_t(v >> 8), C = uint8_t(v); }
     QUIB_INLINE void setDE(uint16_t v) { D = uint8_t(v >> 8), E = uint8_t(v); }
     QUIB_INLINE void setHL(uint16_t v) { H = uint8_t(v >> 8), L = uint8_t(v); }
-    QUIB_INLINE uint16_t ir() const { return uint16_t(I << 8 | R); }
+    // Refresh address on the bus during internal cycles (only its high byte
+    // matters for contention).
+    QUIB_INLINE uint16_t ir() const { return uint16_t(I << 8 | (R & 0x7F) | rBit7); }
 
     // ---- bus cycles -------------------------------------------------------
     QUIB_INLINE uint8_t peek(uint16_t a) const { return m.memory.map.readByte(a); }

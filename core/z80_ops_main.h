@@ -357,7 +357,8 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             IFF1 = IFF2 = 1;
             // No interrupt is taken right after EI: when one would be, run the
             // next instruction before any event.
-            if (t >= eventAt && (m.events.intPending || t >= m.timing.frameLength)) {
+            if (t >= eventAt && (m.events.intPending ||
+                                 (t >= m.timing.frameLength && m.timing.intLength > 0))) {
                 op = fetch();
                 goto dispatch;
             }
