@@ -1,9 +1,14 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "core/z80_state.h"
+#include "input/keyboard_matrix.h"
+#include "input/shared_byte.h"
 #include "machine/frame_timing.h"
+#include "machine/models.h"
 #include "machine/page_store.h"
+#include "video/screen_snapshot.h"
 
 namespace quib {
 
@@ -19,12 +24,34 @@ struct CoreHooks {
     void* user = nullptr; // owner's context (tools and tests)
 };
 
+// The +3 floppy controller, reached through ports 0x2FFD and 0x3FFD. Until a
+// controller is attached, reads give 0xFF and writes vanish.
+struct DiskControllerHooks {
+    uint8_t (*readStatus)(MachineState&) = nullptr;
+    uint8_t (*readData)(MachineState&) = nullptr;
+    void (*writeData)(MachineState&, uint8_t value) = nullptr;
+    void (*drivesChanged)(MachineState&) = nullptr; // told at every machine reset
+    void* user = nullptr;
+};
+
 // Event bookkeeping of the current frame.
 struct FrameEvents {
     uint8_t lineEventIndex = 0;
     uint8_t attributeCountdown = 8;
     uint8_t intPending = 0; // INT pulse of this frame not yet taken or expired
 };
+
+// The values last written to the paging and sound ports.
+struct PortLatches {
+    uint8_t ula = 0;         // bits 0-2 border, bit 3 MIC, bit 4 EAR / beeper
+    uint8_t paging128 = 0;   // 0x7FFD: bank in slot 3, shadow screen, ROM select, lock
+    uint8_t pagingPlus3 = 0; // 0x1FFD: special mode, configuration / ROM high bit, motor
+    uint8_t aySelect = 0;    // low 4 bits select the AY register
+    std::array<uint8_t, 16> ay{};
+};
+
+constexpr uint32_t kNormalScreenOffset = 5 * kPageSize; // page 5
+constexpr uint32_t kShadowScreenOffset = 7 * kPageSize; // page 7
 
 struct MachineState {
     Z80State cpu;
@@ -34,6 +61,24 @@ struct MachineState {
     ContentionTable contention{};
     CoreHooks hooks;
     const HandlerSet* DispatchTables = nullptr; // the selected handler set; plain until chosen
+
+    MachineModel model = ModelPlus2;     // the live model
+    MachineModel iZXModel = ModelPlus2;  // the configured default model
+    PortLatches ports;
+    KeyboardMatrix keyboard;
+    SharedByte kempston;                 // joystick bits, set = pressed
+    uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store
+    ScreenSnapshot snapshot;
+    DiskControllerHooks disk;
+
+    // Switches fed from the settings.
+    bool bHighVideo = true;    // copy each screen line as the beam reaches it
+    bool bHighColor = false;   // one attribute row per pixel line
+    bool bSlowMemory = false;  // memory contention
+    bool bMatrixEffect = true; // keys held together bridge half-rows
+
+    const uint8_t* displayedScreen() const { return memory.store.bytes.data() + screenOffset; }
+    uint8_t* displayedScreen() { return memory.store.bytes.data() + screenOffset; }
 };
 
 } // namespace quib

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+namespace cdmenu {
+
+// A label that reports clicks: pressed and released over it with the left button.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool pressed_ = false;
+};
+
+} // namespace cdmenu

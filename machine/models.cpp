@@ -1,0 +1,66 @@
+#include "machine/models.h"
+
+namespace quib {
+
+namespace {
+
+constexpr ModelInfo kModels[] = {
+    {Model48K, "ZX Spectrum 48K", TimingClass::Spectrum48, {{11, "ROM0480"}}},
+    {ModelPlus, "ZX Spectrum +", TimingClass::Spectrum48, {{11, "ROM0480"}}},
+    {Model128, "ZX Spectrum 128", TimingClass::Spectrum128, {{8, "ROM1280"}, {11, "ROM1281"}}},
+    {ModelPentagon,
+     "ZX Spectrum 128 (Pentagon Hardware)",
+     TimingClass::Pentagon,
+     {{8, "ROM1280"}, {11, "ROM1281"}}},
+    {ModelPlus2, "ZX Spectrum +2", TimingClass::Spectrum128, {{8, "ROMP2_0"}, {11, "ROMP2_1"}}},
+    {ModelPlus2A,
+     "ZX Spectrum +2A",
+     TimingClass::Spectrum128,
+     {{8, "ROMP3_0"}, {9, "ROMP3_1"}, {10, "ROMP3_2"}, {11, "ROMP3_3"}}},
+    {ModelPlus3,
+     "ZX Spectrum +3",
+     TimingClass::Spectrum128,
+     {{8, "ROMP3_0"}, {9, "ROMP3_1"}, {10, "ROMP3_2"}, {11, "ROMP3_3"}}},
+};
+
+} // namespace
+
+const ModelInfo* FindModel(MachineModel model) {
+    for (const ModelInfo& info : kModels)
+        if (info.code == model) return &info;
+    return nullptr;
+}
+
+bool IsKnownModel(MachineModel model) { return FindModel(model) != nullptr; }
+
+const char* ModelName(MachineModel model) {
+    const ModelInfo* info = FindModel(model);
+    return info ? info->name : "";
+}
+
+FrameTiming TimingFor(TimingClass timing) {
+    FrameTiming t;
+    switch (timing) {
+    case TimingClass::Spectrum48:
+        t.frameLength = 69888, t.lineLength = 224;
+        t.firstLineEvent = 14392, t.lastLineEvent = 57400;
+        t.intLength = 32;
+        t.linePhaseA = 32, t.linePhaseB = 24, t.linePhaseC = 40;
+        break;
+    case TimingClass::Spectrum128:
+        t.frameLength = 70908, t.lineLength = 228;
+        t.firstLineEvent = 14420, t.lastLineEvent = 58196;
+        t.intLength = 36;
+        t.linePhaseA = 32, t.linePhaseB = 24, t.linePhaseC = 44;
+        break;
+    case TimingClass::Pentagon:
+        t.frameLength = 71680, t.lineLength = 224;
+        t.firstLineEvent = 18084, t.lastLineEvent = 61092;
+        t.intLength = 36;
+        t.linePhaseA = 36, t.linePhaseB = 28, t.linePhaseC = 32;
+        break;
+    }
+    return t;
+}
+
+} // namespace quib

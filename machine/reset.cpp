@@ -1,0 +1,79 @@
+#include "machine/reset.h"
+
+#include "core/z80.h"
+#include "machine/contention.h"
+#include "machine/ports.h"
+#include "machine/roms.h"
+
+namespace quib {
+
+const uint8_t kDefaultAyRegisters[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
+                                         0x08, 0x08, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+namespace {
+
+void mapSlotZero(MachineState& m) { MapPage(m.memory, 0, m.model < Model128 ? 11 : 8); }
+
+} // namespace
+
+void ResetMachine(MachineState& m) {
+    for (unsigned r = 0; r < 16; ++r) m.ports.ay[r] = kDefaultAyRegisters[r];
+    ReleaseAllKeys(m.keyboard);
+
+    Z80State& s = m.cpu;
+    s.IM = 0, s.IFF1 = s.IFF2 = 0, s.I = 0, s.R = 0, s.rBit7 = 0;
+    s.AF = s.BC = s.DE = s.HL = s.IX = s.IY = s.SP = 0;
+    s.AF_ = s.BC_ = s.DE_ = s.HL_ = 0;
+    s.PC = 0;
+    s.halted = 0;
+
+    m.ports.ula = 0, m.ports.paging128 = 0, m.ports.pagingPlus3 = 0, m.ports.aySelect = 0;
+    m.kempston.store(0);
+
+    mapSlotZero(m);
+    MapPage(m.memory, 1, 5);
+    MapPage(m.memory, 2, 2);
+    MapPage(m.memory, 3, 0);
+    m.screenOffset = kNormalScreenOffset;
+
+    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
+    BuildContentionTable(m);
+
+    InstallPortHandlers(m);
+    if (m.disk.drivesChanged) m.disk.drivesChanged(m);
+}
+
+void ResetCommand(MachineState& m) {
+    ResetMachine(m);
+    LoadRoms(m);
+}
+
+bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
+    if (!IsKnownModel(model)) return false;
+    m.iZXModel = model;
+    if (applyNow) {
+        m.model = model;
+        LoadRoms(m);
+        ResetMachine(m);
+    }
+    return true;
+}
+
+void StartMachine(MachineState& m) {
+    m.model = m.iZXModel;
+    ResetMachine(m);
+    LoadRoms(m);
+    SelectHandlerSet(m, m.bSlowMemory);
+    mapSlotZero(m);
+}
+
+void FillStartupScreen(MachineState& m) {
+    uint8_t* screen = m.displayedScreen();
+    uint32_t state = 0;
+    for (uint32_t i = 0; i < kScreenBytes; ++i) {
+        state = state * 214013u + 2531011u;
+        screen[i] = uint8_t(((state >> 16) & 0x7FFF) / 256);
+    }
+}
+
+} // namespace quib
