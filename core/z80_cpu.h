@@ -13,9 +13,9 @@
 
 // The eight accumulator operations, for the tables that list them by row.
 #define QUIB_ADD(v) add8(v, 0)
-#define QUIB_ADC(v) add8(v, F & FlagC)
+#define QUIB_ADC(v) add8(v, F& FlagC)
 #define QUIB_SUB(v) sub8(v, 0)
-#define QUIB_SBC(v) sub8(v, F & FlagC)
+#define QUIB_SBC(v) sub8(v, F& FlagC)
 #define QUIB_AND(v) and8(v)
 #define QUIB_XOR(v) xor8(v)
 #define QUIB_OR(v) or8(v)
@@ -206,14 +206,14 @@ template <class Bus> struct Cpu {
     QUIB_INLINE uint8_t rotate(unsigned kind, uint8_t v) {
         uint8_t r, c;
         switch (kind & 7) {
-        case 0: r = uint8_t(v << 1 | v >> 7), c = v >> 7; break;           // RLC
-        case 1: r = uint8_t(v >> 1 | v << 7), c = v & 1; break;            // RRC
-        case 2: r = uint8_t(v << 1 | (F & FlagC)), c = v >> 7; break;      // RL
-        case 3: r = uint8_t(v >> 1 | (F & FlagC) << 7), c = v & 1; break;  // RR
-        case 4: r = uint8_t(v << 1), c = v >> 7; break;                    // SLA
-        case 5: r = uint8_t(v >> 1 | (v & 0x80)), c = v & 1; break;        // SRA
-        case 6: r = uint8_t(v << 1 | 1), c = v >> 7; break;                // SLL
-        default: r = uint8_t(v >> 1), c = v & 1; break;                    // SRL
+        case 0: r = uint8_t(v << 1 | v >> 7), c = v >> 7; break;          // RLC
+        case 1: r = uint8_t(v >> 1 | v << 7), c = v & 1; break;           // RRC
+        case 2: r = uint8_t(v << 1 | (F & FlagC)), c = v >> 7; break;     // RL
+        case 3: r = uint8_t(v >> 1 | (F & FlagC) << 7), c = v & 1; break; // RR
+        case 4: r = uint8_t(v << 1), c = v >> 7; break;                   // SLA
+        case 5: r = uint8_t(v >> 1 | (v & 0x80)), c = v & 1; break;       // SRA
+        case 6: r = uint8_t(v << 1 | 1), c = v >> 7; break;               // SLL
+        default: r = uint8_t(v >> 1), c = v & 1; break;                   // SRL
         }
         setF(kSZ53P[r] | c);
         return r;
@@ -270,6 +270,14 @@ template <class Bus> struct Cpu {
         WZ = PC;
     }
 
+    // The event path runs while the INT pulse may be taken, at the machine's
+    // next event, and at the frame end whatever the machine's events say.
+    QUIB_INLINE void scheduleEvents() {
+        eventAt = m.events.intPending                       ? 0
+                  : m.cpu.nextEventT < m.timing.frameLength ? m.cpu.nextEventT
+                                                            : m.timing.frameLength;
+    }
+
     // Runs due events; returns true when the frame is over.
     bool serviceEvents() {
         if (m.events.intPending) {
@@ -282,11 +290,11 @@ template <class Bus> struct Cpu {
                 m.events.intPending = 0;
             }
         }
-        if (t >= m.cpu.nextEventT) {
+        if (t >= m.cpu.nextEventT || t >= m.timing.frameLength) {
             m.cpu.tstate = t;
             if (EndOfSliceEvent(m)) return true;
         }
-        eventAt = m.events.intPending ? 0 : m.cpu.nextEventT;
+        scheduleEvents();
         return false;
     }
 
@@ -304,7 +312,7 @@ template <class Bus> struct Cpu {
         save();
         if (m.hooks.trapService) m.hooks.trapService(m, code);
         load();
-        eventAt = m.events.intPending ? 0 : m.cpu.nextEventT;
+        scheduleEvents();
     }
 
     // ---- tables -------------------------------------------------------------

@@ -25,6 +25,8 @@ constexpr std::array<uint8_t, 256> kSZ53P = [] {
     return t;
 }();
 
-constexpr bool oddParity(uint8_t v) { return (kSZ53P[v] & FlagP) == 0; }
+constexpr bool oddParity(uint8_t v) {
+    return (kSZ53P[v] & FlagP) == 0;
+}
 
 } // namespace quib::z80

@@ -7,8 +7,8 @@ namespace quib::z80 {
 template <class Bus> QUIB_INLINE uint8_t* regByIndex(Cpu<Bus>& c, unsigned r) {
     // Register field of an opcode: B C D E H L (HL) A; 6 never reaches here.
     static constexpr uint8_t Cpu<Bus>::*kRegs[8] = {&Cpu<Bus>::B, &Cpu<Bus>::C, &Cpu<Bus>::D,
-                                                     &Cpu<Bus>::E, &Cpu<Bus>::H, &Cpu<Bus>::L,
-                                                     &Cpu<Bus>::A, &Cpu<Bus>::A};
+                                                    &Cpu<Bus>::E, &Cpu<Bus>::H, &Cpu<Bus>::L,
+                                                    &Cpu<Bus>::A, &Cpu<Bus>::A};
     return &(c.*kRegs[r]);
 }
 
@@ -178,21 +178,38 @@ template <class Bus> QUIB_INLINE void Cpu<Bus>::execED(uint8_t op) {
     case 0x5B: setDE(ldPairMem()); break;
     case 0x6B: setHL(ldPairMem()); break;
     case 0x7B: SP = ldPairMem(); break;
-    case 0x44: case 0x4C: case 0x54: case 0x5C:
-    case 0x64: case 0x6C: case 0x74: case 0x7C: {
+    case 0x44:
+    case 0x4C:
+    case 0x54:
+    case 0x5C:
+    case 0x64:
+    case 0x6C:
+    case 0x74:
+    case 0x7C: {
         uint8_t v = A;
         A = 0;
         sub8(v, 0);
         break;
     }
-    case 0x45: case 0x4D: case 0x55: case 0x5D:
-    case 0x65: case 0x6D: case 0x75: case 0x7D: // RETN and RETI alike
+    case 0x45:
+    case 0x4D:
+    case 0x55:
+    case 0x5D:
+    case 0x65:
+    case 0x6D:
+    case 0x75:
+    case 0x7D: // RETN and RETI alike
         IFF1 = IFF2;
         PC = WZ = pop();
         break;
-    case 0x46: case 0x4E: case 0x66: case 0x6E: IM = 0; break;
-    case 0x56: case 0x76: IM = 1; break;
-    case 0x5E: case 0x7E: IM = 2; break;
+    case 0x46:
+    case 0x4E:
+    case 0x66:
+    case 0x6E: IM = 0; break;
+    case 0x56:
+    case 0x76: IM = 1; break;
+    case 0x5E:
+    case 0x7E: IM = 2; break;
     case 0x47: idle(ir(), 1), I = A; break;
     case 0x4F:
         idle(ir(), 1);
@@ -244,8 +261,14 @@ template <class Bus> QUIB_INLINE void Cpu<Bus>::execED(uint8_t op) {
     case 0xAB: outx(-1, false); break;
     case 0xB3: outx(+1, true); break;
     case 0xBB: outx(-1, true); break;
-    case 0xF8: case 0xF9: case 0xFA: case 0xFB:
-    case 0xFC: case 0xFD: case 0xFE: case 0xFF: // trap opcodes
+    case 0xF8:
+    case 0xF9:
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+    case 0xFD:
+    case 0xFE:
+    case 0xFF: // trap opcodes
         trap(op);
         break;
     default: break; // no instruction: 8 T-states and nothing else

@@ -112,7 +112,9 @@ template <class Bus> QUIB_INLINE int Cpu<Bus>::execIndex(uint8_t prefix) {
     case 0x73: wr(displaced(), E); break;
     case 0x74: wr(displaced(), H); break;
     case 0x75: wr(displaced(), L); break;
-    case 0x77: wr(displaced(), A); break;
+    case 0x77:
+        wr(displaced(), A);
+        break;
         QUIB_XY_ALU(0x80, QUIB_ADD)
         QUIB_XY_ALU(0x88, QUIB_ADC)
         QUIB_XY_ALU(0x90, QUIB_SUB)

@@ -33,7 +33,9 @@ namespace quib::z80 {
     case base + 4: OP(H); break;                                                                   \
     case base + 5: OP(L); break;                                                                   \
     case base + 6: OP(rd(hl())); break;                                                            \
-    case base + 7: OP(A); break;
+    case base + 7:                                                                                 \
+        OP(A);                                                                                     \
+        break;
 
 #define QUIB_JR(cond)                                                                              \
     {                                                                                              \
@@ -72,7 +74,7 @@ namespace quib::z80 {
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
     BeginFrameEvents(m);
-    eventAt = m.events.intPending ? 0 : m.cpu.nextEventT;
+    scheduleEvents();
     for (;;) {
         if (t >= eventAt) [[unlikely]] {
             if (serviceEvents()) break;
@@ -357,8 +359,8 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             IFF1 = IFF2 = 1;
             // No interrupt is taken right after EI: when one would be, run the
             // next instruction before any event.
-            if (t >= eventAt && (m.events.intPending ||
-                                 (t >= m.timing.frameLength && m.timing.intLength > 0))) {
+            if (t >= eventAt &&
+                (m.events.intPending || (t >= m.timing.frameLength && m.timing.intLength > 0))) {
                 op = fetch();
                 goto dispatch;
             }

@@ -13,10 +13,10 @@ struct Z80State {
     uint8_t I = 0, R = 0;
     uint8_t IFF1 = 0, IFF2 = 0;
     uint8_t IM = 0;
-    uint32_t tstate = 0;     // T-states since the start of the current frame
-    uint32_t nextEventT = 0; // T-state of the next end-of-slice event
-    uint8_t halted = 0;      // 1 while sitting on a HALT (PC stays on the HALT)
-    uint8_t rBit7 = 0;       // bit 7 of R, which counting never changes
+    uint32_t tstate = 0;       // T-states since the start of the current frame
+    uint32_t nextEventT = 0;   // T-state of the next end-of-slice event
+    uint8_t halted = 0;        // 1 while sitting on a HALT (PC stays on the HALT)
+    uint8_t rBit7 = 0;         // bit 7 of R, which counting never changes
     uint16_t indexAddress = 0; // IX+d / IY+d prepared by a DD CB / FD CB prefix
 
     // Internal chip state that programs can observe indirectly.

@@ -41,7 +41,8 @@ void readMemoryBlocks(std::istream& in, std::vector<std::pair<uint16_t, uint8_t>
         std::string word;
         if (!(ls >> word) || word == "-1") return;
         unsigned addr = std::stoul(word, nullptr, 16);
-        while (ls >> word && word != "-1") out.emplace_back(uint16_t(addr++), std::stoul(word, nullptr, 16));
+        while (ls >> word && word != "-1")
+            out.emplace_back(uint16_t(addr++), std::stoul(word, nullptr, 16));
     }
 }
 
@@ -93,9 +94,13 @@ std::vector<FuseCase> readExpected() {
     return cases;
 }
 
-uint16_t swapAF(uint16_t fuseAF) { return uint16_t((fuseAF >> 8) | (fuseAF << 8)); }
+uint16_t swapAF(uint16_t fuseAF) {
+    return uint16_t((fuseAF >> 8) | (fuseAF << 8));
+}
 
-uint8_t portHighByte(MachineState&, uint16_t port) { return uint8_t(port >> 8); }
+uint8_t portHighByte(MachineState&, uint16_t port) {
+    return uint8_t(port >> 8);
+}
 
 std::unique_ptr<MachineState> setUp(const FuseCase& c) {
     auto m = std::make_unique<MachineState>();
@@ -134,15 +139,16 @@ std::string compare(const FuseCase& in, const FuseCase& want, const MachineState
     // The test data leaves PC past a HALT; this core keeps PC on it while halted.
     uint16_t wantPC = want.regs[11];
     if (want.halted && s.halted) wantPC = uint16_t(wantPC - 1);
-    const uint16_t got[12] = {gotAF, s.BC, s.DE, s.HL, s.AF_, s.BC_, s.DE_, s.HL_,
-                              s.IX,  s.IY, s.SP, s.PC};
-    const uint16_t exp[12] = {wantAF, want.regs[1], want.regs[2], want.regs[3],
-                              swapAF(want.regs[4]), want.regs[5], want.regs[6], want.regs[7],
-                              want.regs[8], want.regs[9], want.regs[10], wantPC};
-    static const char* names[12] = {"AF", "BC", "DE", "HL", "AF'", "BC'",
-                                    "DE'", "HL'", "IX", "IY", "SP", "PC"};
+    const uint16_t got[12] = {gotAF, s.BC,  s.DE, s.HL, s.AF_, s.BC_,
+                              s.DE_, s.HL_, s.IX, s.IY, s.SP,  s.PC};
+    const uint16_t exp[12] = {
+        wantAF,       want.regs[1], want.regs[2], want.regs[3], swapAF(want.regs[4]), want.regs[5],
+        want.regs[6], want.regs[7], want.regs[8], want.regs[9], want.regs[10],        wantPC};
+    static const char* names[12] = {"AF",  "BC",  "DE", "HL", "AF'", "BC'",
+                                    "DE'", "HL'", "IX", "IY", "SP",  "PC"};
     for (int i = 0; i < 12; ++i)
-        if (got[i] != exp[i]) diff << names[i] << " " << std::hex << got[i] << "!=" << exp[i] << " ";
+        if (got[i] != exp[i])
+            diff << names[i] << " " << std::hex << got[i] << "!=" << exp[i] << " ";
     if (s.I != want.I) diff << "I ";
     if (s.R != want.R) diff << "R " << std::hex << unsigned(s.R) << "!=" << want.R << " ";
     if (s.IFF1 != want.iff1 || s.IFF2 != want.iff2) diff << "IFF ";
@@ -201,7 +207,8 @@ TEST_F(FuseSuite, EveryTestPassesInBothHandlerSets) {
             std::string d = compare((*inputs)[i], (*expected)[i], *m);
             if (isMemptrBitCase((*inputs)[i].name)) // keep the list of known differences exact
                 EXPECT_NE(m->cpu.AF, swapAF((*expected)[i].regs[0])) << (*inputs)[i].name;
-            if (!d.empty() && ++failures <= 20) ADD_FAILURE() << set->name << " " << (*inputs)[i].name << ": " << d;
+            if (!d.empty() && ++failures <= 20)
+                ADD_FAILURE() << set->name << " " << (*inputs)[i].name << ": " << d;
         }
         EXPECT_EQ(failures, 0) << set->name;
     }

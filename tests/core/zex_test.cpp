@@ -27,7 +27,9 @@ void expectAllGroupsOk(const std::string& out) {
     EXPECT_EQ(groups, 67u) << out;
 }
 
-TEST(Exercisers, ZexdocPassesEveryGroup) { expectAllGroupsOk(runExerciser("zexdoc.com", PlainSet)); }
+TEST(Exercisers, ZexdocPassesEveryGroup) {
+    expectAllGroupsOk(runExerciser("zexdoc.com", PlainSet));
+}
 
 // zexall checks bits 5 and 3 as well; run it on the contended set, which must
 // behave the same when nothing is contended.

@@ -53,8 +53,8 @@ std::unique_ptr<CpmMachine> MakeCpmMachine(const std::vector<uint8_t>& program,
         0xED, kTrapExit, // 0000: warm boot ends the run
         0x76,            // 0002: parking place after the end
         0x00, 0x00,
-        0xFF,            // 0005: BDOS entry, RST 38
-        0x00, 0xF0,      // 0006: top of the TPA, read by programs as their stack
+        0xFF,       // 0005: BDOS entry, RST 38
+        0x00, 0xF0, // 0006: top of the TPA, read by programs as their stack
     };
     for (uint16_t a = 0; a < sizeof low; ++a) map.writeByte(a, low[a]);
     map.writeByte(0x38, 0xED);
