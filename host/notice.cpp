@@ -7,7 +7,7 @@ int ShowNotice(const Host& host, std::string_view text, std::atomic<int32_t>* sh
     bool ticked = false;
     if (host.showNotice) {
         ticked = host.showNotice(host.context, "quib", text,
-                                 showAgain ? NoticeOfferDontShowAgain : 0);
+                                 showAgain ? uint32_t{NoticeOfferDontShowAgain} : 0u);
     }
     // Without a flag the check box is disabled, so nothing can have ticked it.
     const int result = (showAgain && ticked) ? 0 : 1;

@@ -18,6 +18,7 @@ struct Rect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 // Every persistent option; each field is stored under its own name. The 32-bit
@@ -43,8 +44,8 @@ struct Settings {
     std::atomic<int32_t> bHighColor{0};
     std::atomic<int32_t> bSound{1};
     std::atomic<int32_t> bLowPassFilter{0};
-    std::atomic<int32_t> lVolume{0};        // hundredths of a decibel, -2500 to 0
-    std::atomic<uint32_t> dwFrequency{50};  // sound playback speed, emulated frames per second
+    std::atomic<int32_t> lVolume{0};       // hundredths of a decibel, -2500 to 0
+    std::atomic<uint32_t> dwFrequency{50}; // sound playback speed, emulated frames per second
     std::atomic<int32_t> bBothSHIFTs{1};
     std::atomic<int32_t> iJoyKeyType{0};
     std::atomic<int32_t> bMatrixEffect{1};

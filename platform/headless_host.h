@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <iostream>
+
+#include "host/host.h"
+#include "platform/registry_file.h"
+
+namespace quib {
+
+// The services for the runner and the tests: notices go to a text stream and
+// count as closed with OK; settings live in a registry file.
+struct HeadlessHost {
+    // Reads the settings file; an empty path keeps the settings in memory only.
+    explicit HeadlessHost(std::filesystem::path settingsFile = SettingsFilePath());
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // The services, bound to this object.
+    Host host();
+
+    std::ostream* noticeStream = &std::cerr;
+    std::filesystem::path settingsFile;
+    RegistryFile settings;
+    bool settingsReadOnly = false; // the file exists but could not be read: leave it alone
+    bool settingsChanged = false;  // values written since the file was last saved
+};
+
+} // namespace quib
