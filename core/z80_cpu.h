@@ -93,6 +93,10 @@ template <class Bus> struct Cpu {
     }
     // Internal cycles: the bus still carries address a, one T-state each.
     QUIB_INLINE void idle(uint16_t a, int n) {
+        if (!Bus::contends(*this, a)) {
+            t += n;
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             Bus::contend(*this, a);
             t += 1;

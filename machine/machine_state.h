@@ -62,11 +62,11 @@ struct MachineState {
     CoreHooks hooks;
     const HandlerSet* DispatchTables = nullptr; // the selected handler set; plain until chosen
 
-    MachineModel model = ModelPlus2;     // the live model
-    MachineModel iZXModel = ModelPlus2;  // the configured default model
+    MachineModel model = ModelPlus2;    // the live model
+    MachineModel iZXModel = ModelPlus2; // the configured default model
     PortLatches ports;
     KeyboardMatrix keyboard;
-    SharedByte kempston;                 // joystick bits, set = pressed
+    SharedByte kempston;                         // joystick bits, set = pressed
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store
     ScreenSnapshot snapshot;
     DiskControllerHooks disk;

@@ -31,7 +31,9 @@ const ModelInfo* FindModel(MachineModel model) {
     return nullptr;
 }
 
-bool IsKnownModel(MachineModel model) { return FindModel(model) != nullptr; }
+bool IsKnownModel(MachineModel model) {
+    return FindModel(model) != nullptr;
+}
 
 const char* ModelName(MachineModel model) {
     const ModelInfo* info = FindModel(model);

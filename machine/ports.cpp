@@ -12,7 +12,9 @@ constexpr uint8_t kSpecialPages[4][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 3
 
 constexpr uint8_t kPagingLock = 0x20;
 
-bool isLocked(const MachineState& m) { return (m.ports.paging128 & kPagingLock) != 0; }
+bool isLocked(const MachineState& m) {
+    return (m.ports.paging128 & kPagingLock) != 0;
+}
 
 // Normal +2A/+3 paging: ROM from both latches, banks 5 and 2, and the
 // 128 latch's bank at the top.
@@ -56,8 +58,8 @@ uint8_t readAy(const MachineState& m) {
     if (!(ay[7] & 0x40)) return 0xBF; // port A set to input
     const uint8_t v = ay[14];
     if (m.model < ModelPlus2A) return v & 0xBF;
-    // The +2A/+3 read back port A through its own wiring: each high bit is
-    // held low unless the mirrored low bit is set.
+    // The +2A/+3 give the high nibble ANDed with the low nibble mirrored
+    // (bit 0 against bit 7 ... bit 3 against bit 4).
     const uint8_t mirrored =
         uint8_t(((v & 1) << 7) | ((v & 2) << 5) | ((v & 4) << 3) | ((v & 8) << 1));
     return uint8_t((v & 0x0F) | (v & 0xF0 & mirrored));
@@ -70,7 +72,9 @@ uint8_t readDisk(MachineState& m, bool data) {
 
 } // namespace
 
-uint8_t BorderColour(const MachineState& m) { return m.ports.ula & 7; }
+uint8_t BorderColour(const MachineState& m) {
+    return m.ports.ula & 7;
+}
 
 uint8_t IdleBus(const MachineState& m) {
     const uint32_t t = m.cpu.tstate;
@@ -97,7 +101,7 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
 
     if (m.model < Model128) return IdleBus(m);
     if (m.model >= ModelPlus2A) {
-        if (!(port & 0xF000)) return 0x01; // printer: never busy
+        if (!(port & 0xF000)) return 0x01; // printer port
         if (!(port & 0xE000)) return 0xFF; // 0x1FFD reads nothing back
         if (!(port & 0xC000)) {            // 0x2FFD / 0x3FFD
             if (m.model < ModelPlus3) return 0xFF;

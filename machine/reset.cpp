@@ -12,7 +12,9 @@ const uint8_t kDefaultAyRegisters[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0
 
 namespace {
 
-void mapSlotZero(MachineState& m) { MapPage(m.memory, 0, m.model < Model128 ? 11 : 8); }
+void mapSlotZero(MachineState& m) {
+    MapPage(m.memory, 0, m.model < Model128 ? 11 : 8);
+}
 
 } // namespace
 

@@ -62,7 +62,9 @@ std::vector<fs::path> RomSearchFolders() {
     return folders;
 }
 
-void LoadRoms(MachineState& m) { LoadRoms(m, RomSearchFolders()); }
+void LoadRoms(MachineState& m) {
+    LoadRoms(m, RomSearchFolders());
+}
 
 void LoadRoms(MachineState& m, const std::vector<fs::path>& folders) {
     const ModelInfo* info = FindModel(m.model);

@@ -205,8 +205,9 @@ TEST_F(FuseSuite, EveryTestPassesInBothHandlerSets) {
             SelectHandlerSet(*m, set == &ContendedSet);
             RunFrame(*m);
             std::string d = compare((*inputs)[i], (*expected)[i], *m);
-            if (isMemptrBitCase((*inputs)[i].name)) // keep the list of known differences exact
+            if (isMemptrBitCase((*inputs)[i].name)) { // keep the list of known differences exact
                 EXPECT_NE(m->cpu.AF, swapAF((*expected)[i].regs[0])) << (*inputs)[i].name;
+            }
             if (!d.empty() && ++failures <= 20)
                 ADD_FAILURE() << set->name << " " << (*inputs)[i].name << ": " << d;
         }

@@ -124,7 +124,9 @@ TEST_P(InstructionTiming, EdTable) {
     for (int op = 0; op < 256; ++op) {
         Cost c = runOne({0xED, uint8_t(op)}, 0, GetParam());
         EXPECT_EQ(c.t, kEd[op]) << "ED " << std::hex << op;
-        if (op != 0x4F) EXPECT_EQ(c.r, 2u) << "ED " << std::hex << op; // LD R,A loads R
+        if (op != 0x4F) { // LD R,A loads R
+            EXPECT_EQ(c.r, 2u) << "ED " << std::hex << op;
+        }
     }
 }
 

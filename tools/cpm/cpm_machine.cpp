@@ -44,6 +44,7 @@ std::unique_ptr<CpmMachine> MakeCpmMachine(const std::vector<uint8_t>& program,
     MachineState& m = *cpm->machine;
     for (unsigned slot = 0; slot < 4; ++slot) MapPage(m.memory, slot, slot);
     m.timing.intLength = 0; // nothing raises INT on this board
+    m.bHighVideo = false;   // and there is no screen
     m.hooks.trapService = cpmTrap;
     m.hooks.user = cpm.get();
     SelectHandlerSet(m, &set == &ContendedSet);

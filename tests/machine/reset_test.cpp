@@ -1,0 +1,219 @@
+// Machine reset, model changes, ROM loading and the start-up screen.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "machine/rom_images.h"
+#include "machine/roms.h"
+#include "tests/machine/machine_fixture.h"
+#include "tools/quibrun/screen_text.h"
+
+namespace quib::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t crcOf(const uint8_t* bytes, size_t n) {
+    return uint32_t(crc32(crc32(0, nullptr, 0), bytes, uInt(n)));
+}
+
+TEST(Reset, ClearsProcessorLatchesAndKeysButNotMemoryOrTstate) {
+    Spectrum s(Model128);
+    Z80State& cpu = s.m->cpu;
+    cpu.AF = cpu.BC = cpu.DE = cpu.HL = cpu.IX = cpu.IY = cpu.SP = cpu.PC = 0x1234;
+    cpu.AF_ = cpu.BC_ = cpu.DE_ = cpu.HL_ = 0x4321;
+    cpu.I = 0x3F, cpu.R = 0x85, cpu.IM = 2, cpu.IFF1 = cpu.IFF2 = 1, cpu.halted = 1;
+    cpu.tstate = 1234;
+    s.out(0x7FFD, 0x3F); // bank 7, shadow screen, ROM 1, locked
+    s.out(0xFFFD, 0x08), s.out(0xBFFD, 0x0F);
+    s.out(0x00FE, 0x15);
+    s.m->kempston.store(0x1F);
+    PressZxKey(s.m->keyboard, kKeyQ, true);
+    s.m->memory.store.page(7)[100] = 0xAB;
+
+    ResetMachine(*s.m);
+
+    EXPECT_EQ(cpu.PC, 0);
+    EXPECT_EQ(cpu.SP, 0);
+    EXPECT_EQ(cpu.AF | cpu.BC | cpu.DE | cpu.HL | cpu.IX | cpu.IY, 0);
+    EXPECT_EQ(cpu.AF_ | cpu.BC_ | cpu.DE_ | cpu.HL_, 0);
+    EXPECT_EQ(cpu.I | cpu.R | cpu.IM | cpu.IFF1 | cpu.IFF2 | cpu.halted, 0);
+    EXPECT_EQ(cpu.tstate, 1234u);
+    EXPECT_EQ(s.m->ports.paging128 | s.m->ports.pagingPlus3 | s.m->ports.aySelect, 0);
+    EXPECT_EQ(s.m->ports.ula, 0);
+    EXPECT_EQ(s.m->kempston.load(), 0);
+    EXPECT_EQ(s.m->keyboard.rows[2].load(), 0);
+    for (unsigned r = 0; r < 16; ++r) EXPECT_EQ(s.m->ports.ay[r], kDefaultAyRegisters[r]) << r;
+    EXPECT_EQ(s.m->ports.ay[7], 0xFF);
+    EXPECT_EQ(s.m->memory.store.page(7)[100], 0xAB);
+    EXPECT_EQ(s.slots(), "8 5 2 0");
+    EXPECT_EQ(s.m->screenOffset, kNormalScreenOffset);
+    // The lock is gone with the reset.
+    s.out(0x7FFD, 0x03);
+    EXPECT_EQ(s.slots(), "8 5 2 3");
+    EXPECT_EQ(s.m->hooks.portRead, &PortRead);
+    EXPECT_EQ(s.m->hooks.portWrite, &PortWrite);
+}
+
+TEST(Reset, MapsTheFirstRomOfEachModel) {
+    EXPECT_EQ(Spectrum(Model48K).slots(), "11 5 2 0");
+    EXPECT_EQ(Spectrum(ModelPlus).slots(), "11 5 2 0");
+    for (MachineModel model : {Model128, ModelPentagon, ModelPlus2, ModelPlus2A, ModelPlus3})
+        EXPECT_EQ(Spectrum(model).slots(), "8 5 2 0") << ModelName(model);
+}
+
+TEST(Reset, ResetFromAHaltWithInterruptsOffRestartsTheRom) {
+    Spectrum s(Model48K);
+    LoadRoms(*s.m, {});
+    s.poke(0x8000, {0xF3, 0x76}); // DI; HALT
+    s.m->cpu.PC = 0x8000;
+    SelectHandlerSet(*s.m, true);
+    RunFrame(*s.m);
+    ASSERT_EQ(s.m->cpu.halted, 1);
+    ResetMachine(*s.m);
+    EXPECT_EQ(s.m->cpu.halted, 0);
+    EXPECT_EQ(s.m->cpu.PC, 0);
+    for (int f = 0; f < 150; ++f) RunFrame(*s.m);
+    // The ROM has come up, and each frame's interrupt is taken in IM 1 from
+    // ROM code, to which it returns.
+    EXPECT_EQ(ScreenText(*s.m)[23], "\u00A9 1982 Sinclair Research Ltd");
+    EXPECT_EQ(s.m->cpu.IM, 1);
+    EXPECT_EQ(s.m->cpu.PC, 0x0038);
+    const uint16_t sp = s.m->cpu.SP;
+    const uint16_t back =
+        uint16_t(s.m->memory.map.readByte(sp) | s.m->memory.map.readByte(uint16_t(sp + 1)) << 8);
+    EXPECT_LT(back, 0x4000);
+    EXPECT_NE(back, 0x8001); // not the HALT of before the reset
+}
+
+TEST(Reset, ChangeModelAppliesOnlyWhenAsked) {
+    Spectrum s(Model48K);
+    LoadRoms(*s.m, {});
+    const FrameTiming before = s.m->timing;
+    ASSERT_TRUE(ChangeModel(*s.m, ModelPlus3, false));
+    EXPECT_EQ(s.m->iZXModel, ModelPlus3);
+    EXPECT_EQ(s.m->model, Model48K);
+    EXPECT_EQ(s.m->timing.frameLength, before.frameLength);
+    EXPECT_EQ(s.slots(), "11 5 2 0");
+
+    ASSERT_TRUE(ChangeModel(*s.m, Model128, true));
+    EXPECT_EQ(s.m->iZXModel, Model128);
+    EXPECT_EQ(s.m->model, Model128);
+    EXPECT_EQ(s.m->timing.frameLength, 70908u);
+    EXPECT_EQ(s.slots(), "8 5 2 0");
+    const uint8_t* editorRom = BuiltinRomImage("ROM1280");
+    ASSERT_NE(editorRom, nullptr);
+    EXPECT_EQ(std::memcmp(s.m->memory.store.page(8), editorRom, kRomImageSize), 0);
+
+    EXPECT_FALSE(ChangeModel(*s.m, 17, true));
+    EXPECT_EQ(s.m->iZXModel, Model128);
+    EXPECT_EQ(s.m->model, Model128);
+}
+
+TEST(Reset, StartUpScreenIsTheSameNoiseEveryTime) {
+    Spectrum a(Model48K), b(Model48K);
+    FillStartupScreen(*a.m);
+    FillStartupScreen(*b.m);
+    EXPECT_EQ(std::memcmp(a.m->displayedScreen(), b.m->displayedScreen(), kScreenBytes), 0);
+    // The generator, started from 0, yields 38, 7719, 21238, 2437, 8855, 11797.
+    const uint8_t first[] = {0, 30, 82, 9, 34, 46};
+    EXPECT_EQ(std::memcmp(a.m->displayedScreen(), first, sizeof first), 0);
+    for (uint32_t i = 0; i < kScreenBytes; ++i) ASSERT_LT(a.m->displayedScreen()[i], 0x80) << i;
+    EXPECT_EQ(a.m->displayedScreen()[kScreenBytes], 0); // and nothing beyond
+}
+
+TEST(Roms, BuiltInImagesAreTheMachinesOwn) {
+    const struct {
+        const char* name;
+        uint32_t crc;
+    } images[] = {{"ROM0480", 0xddee531f}, {"ROM1280", 0xe76799d2}, {"ROM1281", 0xb96a36be},
+                  {"ROMP2_0", 0x5d2e8c66}, {"ROMP2_1", 0x98b1320b}, {"ROMP3_0", 0x17373da2},
+                  {"ROMP3_1", 0xf1d1d99e}, {"ROMP3_2", 0x3dbf351d}, {"ROMP3_3", 0x04448eaa}};
+    for (const auto& image : images) {
+        const uint8_t* bytes = BuiltinRomImage(image.name);
+        ASSERT_NE(bytes, nullptr) << image.name;
+        EXPECT_EQ(crcOf(bytes, kRomImageSize), image.crc) << image.name;
+    }
+    EXPECT_EQ(BuiltinRomImage("ROM0481"), nullptr);
+}
+
+TEST(Roms, EachModelLoadsItsPagesAndLeavesTheOthers) {
+    Spectrum s(Model48K);
+    s.m->memory.store.page(8)[0] = 0x11;
+    LoadRoms(*s.m, {});
+    EXPECT_EQ(crcOf(s.m->memory.store.page(11), kRomImageSize), 0xddee531fu);
+    EXPECT_EQ(s.m->memory.store.page(8)[0], 0x11);
+
+    s.m->model = ModelPlus3;
+    LoadRoms(*s.m, {});
+    EXPECT_EQ(crcOf(s.m->memory.store.page(8), kRomImageSize), 0x17373da2u);
+    EXPECT_EQ(crcOf(s.m->memory.store.page(9), kRomImageSize), 0xf1d1d99eu);
+    EXPECT_EQ(crcOf(s.m->memory.store.page(10), kRomImageSize), 0x3dbf351du);
+    EXPECT_EQ(crcOf(s.m->memory.store.page(11), kRomImageSize), 0x04448eaau);
+}
+
+void writeFile(const fs::path& file, size_t size, uint8_t fill) {
+    std::ofstream out(file, std::ios::binary);
+    std::vector<char> bytes(size, char(fill));
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TEST(Roms, AnOverrideFileMustBeExactly16384Bytes) {
+    const struct {
+        size_t size;
+        bool taken;
+    } cases[] = {{16383, false}, {16384, true}, {16385, false}, {0, false}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        writeFile(dir.path / "ROM0480.BIN", c.size, 0xC9);
+        Spectrum s(Model48K);
+        LoadRoms(*s.m, {dir.path});
+        const uint8_t first = s.m->memory.store.page(11)[0];
+        EXPECT_EQ(first, c.taken ? 0xC9 : 0xF3) << c.size << " bytes";
+    }
+}
+
+TEST(Roms, TheFirstFileOnTheSearchPathDecides) {
+    ScratchDir first, second, empty;
+    writeFile(second.path / "ROM0480.BIN", 16384, 0x22);
+    Spectrum s(Model48K);
+    LoadRoms(*s.m, {empty.path, first.path, second.path});
+    EXPECT_EQ(s.m->memory.store.page(11)[0], 0x22); // found in a later folder
+
+    writeFile(first.path / "ROM0480.BIN", 16384, 0x11);
+    LoadRoms(*s.m, {empty.path, first.path, second.path});
+    EXPECT_EQ(s.m->memory.store.page(11)[0], 0x11); // the earlier folder wins
+
+    // A wrongly sized file found first is not skipped for a later one: the
+    // built-in image stands, as when a lookup finds an unusable file.
+    writeFile(first.path / "ROM0480.BIN", 100, 0x11);
+    LoadRoms(*s.m, {first.path, second.path});
+    EXPECT_EQ(s.m->memory.store.page(11)[0], 0xF3);
+
+    // Only the pages of the live model are replaced.
+    writeFile(first.path / "ROM1281.BIN", 16384, 0x33);
+    LoadRoms(*s.m, {first.path});
+    EXPECT_EQ(s.m->memory.store.page(11)[0], 0xF3);
+}
+
+TEST(Roms, SearchPathIsProgramFolderThenCurrentFolderThenPath) {
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", "/opt/one::/opt/two", 1);
+    const std::vector<fs::path> folders = RomSearchFolders();
+    setenv("PATH", saved.c_str(), 1);
+
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[0], fs::read_symlink("/proc/self/exe").parent_path());
+    EXPECT_EQ(folders[1], fs::current_path());
+    EXPECT_EQ(folders[2], fs::path("/opt/one"));
+    EXPECT_EQ(folders[3], fs::path("/opt/two"));
+}
+
+} // namespace
+} // namespace quib::test
