@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include "error_report.h"
+#include "video_display.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace cdmenu {
 
@@ -34,21 +34,23 @@ TMediaPlayer::TMediaPlayer(QWidget* parent)
         Qt::QueuedConnection);
 }
 
-TMediaPlayer::~TMediaPlayer() { player_->stop(); }
+TMediaPlayer::~TMediaPlayer() {
+    player_->stop();
+}
 
 void TMediaPlayer::setDisplay(QWidget* display) {
     display_ = display;
     delete video_;
     video_ = nullptr;
     if (!display) {
-        player_->setVideoOutput(nullptr);
+        player_->setVideoSink(nullptr);
         return;
     }
-    video_ = new QVideoWidget(display);
+    video_ = new VideoDisplay(display);
     auto* layout = new QVBoxLayout(display);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(video_);
-    player_->setVideoOutput(video_);
+    player_->setVideoSink(video_->videoSink());
 }
 
 bool TMediaPlayer::Open() {
@@ -77,12 +79,15 @@ void TMediaPlayer::Play() {
     player_->play();
 }
 
-void TMediaPlayer::Stop() { player_->stop(); }
+void TMediaPlayer::Stop() {
+    player_->stop();
+}
 
 void TMediaPlayer::Close() {
     player_->stop();
     player_->setSource(QUrl());
     openedFile_.clear();
+    if (video_) video_->clear();
 }
 
 void TMediaPlayer::backendError(const QString& reason) {

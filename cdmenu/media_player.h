@@ -6,9 +6,10 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QToolButton;
-class QVideoWidget;
 
 namespace cdmenu {
+
+class VideoDisplay;
 
 // The media-player control: one file at a time, its picture shown in a display widget.
 // Open() fails, with a message box, when there is no file name or the file cannot be
@@ -32,14 +33,14 @@ class TMediaPlayer : public QWidget {
     void Close();
 
     QMediaPlayer* player() const { return player_; }
-    QVideoWidget* videoWidget() const { return video_; }
+    VideoDisplay* videoDisplay() const { return video_; }
 
   private:
     void backendError(const QString& reason);
 
     QMediaPlayer* player_;
     QAudioOutput* audio_;
-    QVideoWidget* video_ = nullptr;
+    VideoDisplay* video_ = nullptr;
     QWidget* display_ = nullptr;
     QToolButton* playButton_;
     QString openedFile_;

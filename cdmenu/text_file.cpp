@@ -25,9 +25,12 @@ QString fromCp1251(const QByteArray& bytes) {
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) text += QChar(b);
-        else if (b < 0xC0) text += QChar(kCp1251High[b - 0x80]);
-        else text += QChar(char16_t(0x0410 + (b - 0xC0)));
+        if (b < 0x80)
+            text += QChar(b);
+        else if (b < 0xC0)
+            text += QChar(kCp1251High[b - 0x80]);
+        else
+            text += QChar(char16_t(0x0410 + (b - 0xC0)));
     }
     return text;
 }
