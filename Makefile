@@ -6,7 +6,7 @@ QUIB_TESTDATA_DIR ?= $(abspath ../shared/testdata)
 JOBS              ?= $(shell nproc)
 CMAKE_FLAGS       := -G Ninja -DQUIB_ROM_DIR=$(QUIB_ROM_DIR) -DQUIB_TESTDATA_DIR=$(QUIB_TESTDATA_DIR)
 
-.PHONY: deps build test run test-asan fuzz bench clean
+.PHONY: deps build test run run-cdmenu test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -21,10 +21,22 @@ test: build
 run: build
 	build/tools/quibrun/quibrun --model 48k --frames 150 --screen-text
 
+# The CD front-end: only its own targets, then the program from its folder beside the disc.
+run-cdmenu: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target cdmenu
+	build/cdmenu/cdmenu
+
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest -j $(JOBS) --output-on-failure --timeout 1800 -LE slow
+
+# The emulation thread's tests under ThreadSanitizer; any report fails them.
+test-tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_TSAN=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target emulation_thread_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/host/emulation_thread_tests
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIB_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
@@ -33,6 +45,7 @@ fuzz: deps
 
 bench: build
 	build/bench/core_bench $(QUIB_TESTDATA_DIR)/z80/zex/zexdoc.com
+	build/bench/sound_bench
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

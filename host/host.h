@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "host/device_types.h"
 #include "host/registry_value.h"
+#include "video/frame_bitmap.h"
 
 namespace quib {
 
@@ -34,6 +37,61 @@ struct Host {
                                const RegistryValue& value) = nullptr;
     // Makes the values written so far permanent. False when that failed.
     bool (*flushRegistry)(void* context) = nullptr;
+
+    // --- Clock, modifier keys and joysticks (emulation thread, key mapping) ---
+    // A steady high-resolution counter and its ticks per second (0: none).
+    uint64_t (*readCounter)(void* context) = nullptr;
+    uint64_t (*counterFrequency)(void* context) = nullptr;
+    // Milliseconds since some fixed moment, wrapping at 2^32.
+    uint32_t (*tickCount)(void* context) = nullptr;
+    void (*sleepMilliseconds)(void* context, uint32_t ms) = nullptr;
+    // ModifierKeys bits of the keys held down right now.
+    uint32_t (*heldModifierKeys)(void* context) = nullptr;
+    // Joysticks, numbered from 0. False when joystick `id` cannot be read.
+    uint32_t (*joystickCount)(void* context) = nullptr;
+    bool (*joystickCaps)(void* context, uint32_t id, JoystickCaps& caps) = nullptr;
+    bool (*joystickPosition)(void* context, uint32_t id, JoystickPosition& position) = nullptr;
+
+    // --- Sound output (beeper and AY streams) ---
+    // Two looping streams of unsigned 8-bit mono samples, numbered 0 (beeper)
+    // and 1 (AY), which the device plays mixed. Offsets and positions are in
+    // bytes. An operation on a stream that does not exist does nothing.
+    // Opens the sound device; false when there is none.
+    bool (*soundOpenDevice)(void* context) = nullptr;
+    // Makes `stream` anew: `bytes` long, `sampleRate` samples a second,
+    // stopped at position 0. False when it could not be made.
+    bool (*soundCreateStream)(void* context, int stream, uint32_t sampleRate,
+                              uint32_t bytes) = nullptr;
+    void (*soundReleaseStream)(void* context, int stream) = nullptr;
+    // Plays the stream in a loop from where it stands, or stops it there.
+    void (*soundPlayStream)(void* context, int stream, bool play) = nullptr;
+    // The byte now being played.
+    uint32_t (*soundStreamPosition)(void* context, int stream) = nullptr;
+    // Copies `size` bytes in at `offset`, wrapping past the end to the start.
+    // False when nothing could be written.
+    bool (*soundWriteStream)(void* context, int stream, uint32_t offset, const uint8_t* data,
+                             uint32_t size) = nullptr;
+    // Volume in hundredths of a decibel, 0 full and -10000 silent.
+    void (*soundSetStreamVolume)(void* context, int stream, int32_t volume) = nullptr;
+    int32_t (*soundGetStreamVolume)(void* context, int stream) = nullptr;
+    void (*soundSetStreamRate)(void* context, int stream, uint32_t sampleRate) = nullptr;
+
+    // --- Disk drives (Insert Disk) ---
+    // Asks the user for an existing file to open, listing the files that match
+    // `pattern` (such as "*.cpd;*.dsk;*.p3d") under the description `filter`.
+    // False when the user cancelled; otherwise the chosen path is in `fileName`.
+    bool (*chooseFileToOpen)(void* context, std::string_view filter, std::string_view pattern,
+                             std::string& fileName) = nullptr;
+
+    // --- Display (video) ---
+    // How the display wants frames: full screen (8-bit) or a window in its
+    // pixel format. False while there is no display; then nothing is rendered.
+    bool (*getDisplayMode)(void* context, DisplayMode& mode) = nullptr;
+    // Shows a rendered frame. Called on the emulation thread, or on the user
+    // interface thread for the redraw of a stopped machine, with the machine
+    // lock held either way. The bitmap is the engine's and is rewritten after
+    // the call returns: take a copy of what is needed.
+    void (*presentFrame)(void* context, const FrameBitmap& frame) = nullptr;
 };
 
 } // namespace quib

@@ -3,12 +3,17 @@
 #include <cstdint>
 
 #include "core/z80_state.h"
+#include "disk/disk_state.h"
+#include "files/slt_levels.h"
 #include "input/keyboard_matrix.h"
 #include "input/shared_byte.h"
 #include "machine/frame_timing.h"
 #include "machine/models.h"
 #include "machine/page_store.h"
+#include "sound/sound_state.h"
+#include "tape/tape_state.h"
 #include "video/screen_snapshot.h"
+#include "video/video_state.h"
 
 namespace quib {
 
@@ -70,6 +75,11 @@ struct MachineState {
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store
     ScreenSnapshot snapshot;
     DiskControllerHooks disk;
+    SltLevelTable sltLevels; // of the SLT snapshot opened last, for the level-load trap
+    SoundState sound;
+    DiskState diskState; // +3 drives and floppy controller, behind the `disk` hooks
+    TapeState tape;      // the TAP and TZX tapes, the signal player, the trap settings
+    VideoState video;    // border changes, FLASH and frame skip, the rendered frames
 
     // Switches fed from the settings.
     bool bHighVideo = true;    // copy each screen line as the beam reaches it

@@ -1,5 +1,10 @@
 #include "machine/ports.h"
 
+#include "sound/ay.h"
+#include "sound/beeper.h"
+#include "tape/tzx_player.h"
+#include "video/border.h"
+
 namespace quib {
 
 const uint8_t kAyWriteMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
@@ -95,6 +100,7 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
     if (!(port & 0x01)) {
         uint8_t v = uint8_t(~ReadKeyboard(m.keyboard, uint8_t(port >> 8), m.bMatrixEffect));
         if (!(m.ports.ula & 0x18)) v &= 0xBF;
+        if (m.tape.player.playing) v = TzxPlayerRead(m, v); // the EAR signal of a TZX tape
         return v;
     }
     if (port & 0x02) return IdleBus(m);
@@ -115,6 +121,8 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
 
 void PortWrite(MachineState& m, uint16_t port, uint8_t value) {
     if (!(port & 0x01)) {
+        RecordBeeperLevel(m, (value >> 4) & 1, m.cpu.tstate);
+        RecordBorderChange(m.video.border, value & 7, m.cpu.tstate);
         m.ports.ula = value;
         return;
     }
@@ -133,6 +141,7 @@ void PortWrite(MachineState& m, uint16_t port, uint8_t value) {
     if (!(port & 0x4000)) {
         const unsigned r = m.ports.aySelect & 15;
         m.ports.ay[r] = value & kAyWriteMasks[r];
+        RecordAyWrite(m, r, value, m.cpu.tstate);
         return;
     }
     m.ports.aySelect = value;

@@ -1,9 +1,13 @@
 #include "machine/reset.h"
 
 #include "core/z80.h"
+#include "disk/fdc.h"
 #include "machine/contention.h"
 #include "machine/ports.h"
 #include "machine/roms.h"
+#include "sound/sound_frame.h"
+#include "tape/rom_traps.h"
+#include "video/border.h"
 
 namespace quib {
 
@@ -40,14 +44,18 @@ void ResetMachine(MachineState& m) {
 
     if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
     BuildContentionTable(m);
+    ResetSound(m); // the AY at power-on, output remade for the frame length
 
     InstallPortHandlers(m);
+    InstallTrapService(m);
     if (m.disk.drivesChanged) m.disk.drivesChanged(m);
 }
 
 void ResetCommand(MachineState& m) {
     ResetMachine(m);
     LoadRoms(m);
+    // Two entries, so the next full-screen frame draws its whole border.
+    ResetBorderChangeList(m.video.border, BorderColour(m));
 }
 
 bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
@@ -63,6 +71,7 @@ bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
 
 void StartMachine(MachineState& m) {
     m.model = m.iZXModel;
+    InstallDiskController(m);
     ResetMachine(m);
     LoadRoms(m);
     SelectHandlerSet(m, m.bSlowMemory);

@@ -20,8 +20,9 @@ void ResetCommand(MachineState& m);
 // and gives false.
 bool ChangeModel(MachineState& m, MachineModel model, bool applyNow);
 
-// Power-on: the configured model becomes live, reset, ROMs, handler set and
-// memory map. The screen is left for FillStartupScreen or a loaded file.
+// Power-on: the configured model becomes live, the disk controller is plugged
+// in, reset, ROMs, handler set and memory map. The screen is left for
+// FillStartupScreen or a loaded file.
 void StartMachine(MachineState& m);
 
 // Fills the 6912 bytes of the displayed screen with the same pseudo-random

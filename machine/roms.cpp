@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "machine/rom_images.h"
+#include "tape/rom_traps.h"
 
 namespace quib {
 
@@ -77,6 +78,7 @@ void LoadRoms(MachineState& m, const std::vector<fs::path>& folders) {
         if (const uint8_t* builtin = BuiltinRomImage(rom.image))
             std::memcpy(page, builtin, kRomImageSize);
     }
+    SetRomTraps(m, m.tape.bRomTraps); // fresh ROM images have none
 }
 
 } // namespace quib

@@ -10,6 +10,18 @@ HeadlessHost& Self(void* context) {
     return *static_cast<HeadlessHost*>(context);
 }
 
+HeadlessSound& SoundOf(void* context) {
+    return Self(context).sound;
+}
+
+HeadlessDisplay& DisplayOf(void* context) {
+    return Self(context).display;
+}
+
+HeadlessInput& InputOf(void* context) {
+    return Self(context).input;
+}
+
 bool ShowNoticeText(void* context, std::string_view caption, std::string_view text,
                     uint32_t flags) {
     if (std::ostream* out = Self(context).noticeStream) *out << caption << ": " << text << '\n';
@@ -57,6 +69,10 @@ Host HeadlessHost::host() {
     h.readRegistryValue = ReadValue;
     h.writeRegistryValue = WriteValue;
     h.flushRegistry = Flush;
+    InstallHeadlessSound<SoundOf>(h);
+    InstallSystemClock(h);
+    InstallHeadlessInput<InputOf>(h);
+    InstallHeadlessDisplay<DisplayOf>(h);
     return h;
 }
 

@@ -3,6 +3,9 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "platform/headless_display.h"
+#include "platform/headless_input.h"
+#include "platform/headless_sound.h"
 #include "platform/registry_file.h"
 
 namespace quib {
@@ -23,6 +26,9 @@ struct HeadlessHost {
     RegistryFile settings;
     bool settingsReadOnly = false; // the file exists but could not be read: leave it alone
     bool settingsChanged = false;  // values written since the file was last saved
+    HeadlessSound sound;
+    HeadlessInput input; // with the system clock
+    HeadlessDisplay display;
 };
 
 } // namespace quib

@@ -1,11 +1,9 @@
 #include "platform/registry_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <type_traits>
 
 namespace quib {
@@ -393,31 +391,6 @@ bool SaveRegistryFile(const std::filesystem::path& path, const RegistryFile& fil
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     return WriteFileAtomically(path, FormatRegistryFile(file));
-}
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    std::random_device seed;
-    std::filesystem::path temp;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 8 && !out; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(seed()));
-        temp = path;
-        temp += suffix;
-        out = std::fopen(temp.c_str(), "wbx"); // x: never reuse someone else's file
-        if (!out && errno != EEXIST) return false;
-    }
-    if (!out) return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), out) == content.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 std::filesystem::path SettingsFilePath() {

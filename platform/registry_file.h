@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/atomic_file.h" // WriteFileAtomically, which saves the file
 #include "host/registry_value.h"
 
 namespace quib {
@@ -73,10 +74,6 @@ enum class RegistryFileStatus {
 RegistryFileStatus LoadRegistryFile(const std::filesystem::path& path, RegistryFile& file);
 // Creates the folder when missing; replaces the file atomically.
 bool SaveRegistryFile(const std::filesystem::path& path, const RegistryFile& file);
-
-// Writes a temporary file beside `path`, then renames it over `path`; on any
-// failure the previous file is left as it was and the temporary file removed.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // The settings file: $QUIB_CONFIG_DIR/settings.reg when that is set, else
 // quib/settings.reg under $XDG_CONFIG_HOME (when absolute) or $HOME/.config.

@@ -144,6 +144,7 @@ TEST(Roms, BuiltInImagesAreTheMachinesOwn) {
 
 TEST(Roms, EachModelLoadsItsPagesAndLeavesTheOthers) {
     Spectrum s(Model48K);
+    s.m->tape.bRomTraps = false; // the images exactly as loaded, without the tape traps
     s.m->memory.store.page(8)[0] = 0x11;
     LoadRoms(*s.m, {});
     EXPECT_EQ(crcOf(s.m->memory.store.page(11), kRomImageSize), 0xddee531fu);

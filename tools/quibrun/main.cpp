@@ -1,20 +1,42 @@
 // quibrun: the headless runner. Options are actions, carried out in the order given.
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/z80.h"
+#include "disk/insert_disk.h"
+#include "files/atomic_file.h"
+#include "files/scr.h"
+#include "files/sna.h"
+#include "files/z80_snapshot.h"
+#include "host/emulation_thread.h"
+#include "input/joystick.h"
+#include "input/key_mapping.h"
 #include "machine/reset.h"
+#include "platform/headless_host.h"
+#include "sound/sound_frame.h"
+#include "sound/sound_output.h"
+#include "tape/rom_traps.h"
+#include "tape/tape_deck.h"
+#include "tape/tzx_player.h"
 #include "tools/cpm/cpm_machine.h"
+#include "tools/quibrun/pc_keys.h"
 #include "tools/quibrun/screen_text.h"
+#include "tools/quibrun/screenshot.h"
 #include "tools/quibrun/typing.h"
+#include "tools/quibrun/wav_file.h"
 
 namespace {
 
@@ -28,6 +50,66 @@ struct Runner {
     std::unique_ptr<MachineState> machine;
     bool contended = true;
     bool bench = false;
+    quib::Settings settings;
+    quib::HeadlessHost headless{std::filesystem::path()}; // settings in memory only
+    quib::Host host = headless.host();
+    quib::InputState input;
+
+    // --audio: each frame's sound, mixed, into a WAV file.
+    quib::WavWriter wav;
+    std::vector<uint8_t> beeperFrame; // waits for the AY block of the same frame
+    bool audioRateWarned = false;
+    void soundFrameDone() {
+        if (wav.isOpen()) quib::SoundFrameTick(*machine, settings, host);
+    }
+
+    // --screenshot: when one is coming, every frame is rendered to the display.
+    quib::Screenshots screenshots;
+    void videoFrameDone() { screenshots.frameDone(*machine, settings, host); }
+    int finish() {
+        if (!wav.close()) {
+            std::fprintf(stderr, "quibrun: the WAV file could not be written in full\n");
+            return 1;
+        }
+        return 0;
+    }
+
+    // --realtime: frames run on the emulation thread, which stays paused
+    // between runs so every other action sees a still machine.
+    std::atomic<unsigned long long> frameBudget{0};
+    std::mutex budgetMutex;
+    std::condition_variable budgetDone;
+    std::unique_ptr<quib::Emulation> emulation; // last: stops before the rest goes
+
+    ~Runner() {
+        if (emulation) quib::StopEmulation(*emulation);
+    }
+
+    // The per-frame input work, then the frame.
+    void stepFrame() {
+        MachineState& mm = m();
+        quib::JoystickPoll(input, mm, settings, host);
+        if (settings.bBothSHIFTs.load()) quib::SampleShiftKeys(input, mm, settings, host);
+        quib::RunFrame(mm);
+        quib::TzxPlayerFrameEnd(mm);
+        soundFrameDone();
+        videoFrameDone();
+    }
+    void runFrames(unsigned long long frames) {
+        if (!emulation) {
+            for (unsigned long long i = 0; i < frames; ++i) stepFrame();
+            return;
+        }
+        if (!frames) return;
+        frameBudget = frames;
+        quib::ResumeEmulation(*emulation);
+        {
+            std::unique_lock lock(budgetMutex);
+            budgetDone.wait(lock, [&] { return frameBudget.load() == 0; });
+        }
+        quib::PauseEmulation(*emulation);
+    }
+    void startRealtime();
 
     // The machine, started as a 48K when no --model came first.
     MachineState& m() {
@@ -122,7 +204,7 @@ int runFrames(Runner& r, const char* count) {
     }
     MachineState& m = r.m();
     const auto begin = std::chrono::steady_clock::now();
-    for (unsigned long long i = 0; i < frames; ++i) quib::RunFrame(m);
+    r.runFrames(frames);
     if (r.bench) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -164,7 +246,250 @@ int typeText(Runner& r, const char* text) {
         std::fprintf(stderr, "quibrun: --type: %s\n", error.c_str());
         return 2;
     }
-    quib::TypeKeys(r.m(), chords);
+    // Plain frames: sampling the PC's Shift keys would undo the typed CAPS SHIFT.
+    quib::TypeKeys(r.m(), chords, {}, [&r](MachineState& m) {
+        quib::RunFrame(m);
+        quib::TzxPlayerFrameEnd(m);
+        r.soundFrameDone();
+        r.videoFrameDone();
+    });
+    return 0;
+}
+
+int recordAudio(Runner& r, const char* path) {
+    MachineState& m = r.m();
+    r.settings.bSound = 1;
+    quib::SoundSetUp(m, r.settings, r.host);
+    std::string error;
+    if (!r.wav.open(path, m.sound.geometry.baseRate, error)) {
+        std::fprintf(stderr, "quibrun: --audio: %s\n", error.c_str());
+        return 1;
+    }
+    r.audioRateWarned = false;
+    quib::HeadlessSound& device = r.headless.sound;
+    device.onWrite = [&r, &device](int stream, const uint8_t* data, uint32_t size) {
+        const quib::HeadlessSoundStream& s = device.streams[stream];
+        if (s.bytes.size() != size_t(quib::kSoundSlots) * size) return; // filling with silence
+        if (s.sampleRate != r.wav.sampleRate() && !r.audioRateWarned) {
+            std::fprintf(stderr,
+                         "quibrun: --audio: the sample rate changed to %u; the WAV "
+                         "keeps %u\n",
+                         s.sampleRate, r.wav.sampleRate());
+            r.audioRateWarned = true;
+        }
+        if (stream == quib::BeeperStream) {
+            r.beeperFrame.assign(data, data + size);
+            return;
+        }
+        std::vector<uint8_t> mixed(size);
+        r.beeperFrame.resize(size, quib::kSilence);
+        quib::MixSoundBlocks(r.beeperFrame.data(), data, size, mixed.data());
+        r.beeperFrame.clear();
+        r.wav.append(mixed.data(), size);
+    };
+    return 0;
+}
+
+Runner& runnerOf(void* context) {
+    return *static_cast<Runner*>(context);
+}
+
+void Runner::startRealtime() {
+    if (emulation) return;
+    MachineState& mm = m();
+    // A cycle past the budget does nothing, so a run of N frames is exactly N.
+    quib::FrameSteps steps;
+    steps.context = this;
+    steps.joystickStep = [](void* c) {
+        Runner& r = runnerOf(c);
+        if (r.frameBudget.load()) quib::JoystickPoll(r.input, *r.machine, r.settings, r.host);
+    };
+    steps.shiftStep = [](void* c) {
+        Runner& r = runnerOf(c);
+        if (r.frameBudget.load()) quib::SampleShiftKeys(r.input, *r.machine, r.settings, r.host);
+    };
+    steps.runFrame = [](void* c) {
+        Runner& r = runnerOf(c);
+        if (!r.frameBudget.load()) return;
+        quib::RunFrame(*r.machine);
+        quib::TzxPlayerFrameEnd(*r.machine);
+        r.soundFrameDone();
+        r.videoFrameDone();
+        if (r.frameBudget.fetch_sub(1) == 1) {
+            std::lock_guard lock(r.budgetMutex);
+            r.budgetDone.notify_all();
+        }
+    };
+    settings.dwCycleMS = 20;
+    emulation = std::make_unique<quib::Emulation>(mm, settings, host, steps);
+    quib::SetMultitaskingMode(*emulation, settings.iMLTB.load());
+    quib::PauseEmulation(*emulation);
+    quib::StartEmulationThread(*emulation);
+}
+
+int startRealtime(Runner& r, const char*) {
+    r.startRealtime();
+    return 0;
+}
+
+int pressKeys(Runner& r, const char* spec) {
+    std::vector<quib::PcChord> chords;
+    std::string error;
+    if (!quib::ParsePcKeys(spec, chords, error)) {
+        std::fprintf(stderr, "quibrun: --keys: %s\n", error.c_str());
+        return 2;
+    }
+    quib::PcKeyboard keyboard{r.input, r.m(), r.settings, r.host, r.headless.input.heldModifiers};
+    const quib::TypingPace pace;
+    for (const quib::PcChord& chord : chords) {
+        quib::PressPcChord(keyboard, chord, true);
+        r.runFrames(pace.holdFrames);
+        quib::PressPcChord(keyboard, chord, false);
+        r.runFrames(pace.gapFrames);
+    }
+    return 0;
+}
+
+// The host's file choice answers with the file named on the command line.
+int insertDisk(Runner& r, const char* drive, const char* file) {
+    unsigned unit;
+    if (!std::strcmp(drive, "A") || !std::strcmp(drive, "a")) {
+        unit = 0;
+    } else if (!std::strcmp(drive, "B") || !std::strcmp(drive, "b")) {
+        unit = 1;
+    } else {
+        std::fprintf(stderr, "quibrun: --insert-disk takes drive A or B, not %s\n", drive);
+        return 2;
+    }
+    MachineState& m = r.m();
+    if (m.model != quib::ModelPlus3) {
+        std::fprintf(stderr, "quibrun: --insert-disk needs a +3 (--model plus3 first)\n");
+        return 2;
+    }
+    if (unit == 1) m.diskState.bTwoDrives = true;
+    quib::Host chooser;
+    chooser.context = const_cast<char*>(file);
+    chooser.chooseFileToOpen = [](void* context, std::string_view, std::string_view,
+                                  std::string& fileName) {
+        fileName = static_cast<const char*>(context);
+        return true;
+    };
+    if (!quib::InsertDisk(m, chooser, unit)) {
+        std::fprintf(stderr, "quibrun: cannot open %s for reading and writing\n", file);
+        return 1;
+    }
+    return 0;
+}
+
+// The extension from the last dot on, in lower case; "" without one.
+std::string lowerExtension(const char* path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return "";
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+int openFile(Runner& r, const char* path) {
+    const std::string ext = lowerExtension(path);
+    void (*load)(MachineState&, std::span<const uint8_t>) = nullptr;
+    if (ext == ".sna") load = quib::LoadSna;
+    if (ext == ".z80" || ext == ".slt") load = quib::LoadZ80;
+    if (ext == ".scr") load = quib::LoadScr;
+    if (!load) {
+        std::fprintf(stderr, "quibrun: cannot open %s: not a .sna, .z80, .slt or .scr file\n",
+                     path);
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes)) {
+        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    load(r.m(), bytes);
+    return 0;
+}
+
+// A tape goes into the deck without starting: a TAP or BLK for the traps, a
+// TZX for the signal player, with the traps taken out as a TZX open does.
+int insertTape(Runner& r, const char* path) {
+    const std::string ext = lowerExtension(path);
+    const bool tzx = ext == ".tzx";
+    if (!tzx && ext != ".tap" && ext != ".blk") {
+        std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes)) {
+        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    MachineState& m = r.m();
+    if (tzx) {
+        quib::InsertTzxFile(m, bytes);
+        quib::SetRomTraps(m, false);
+    } else {
+        quib::InsertTapFile(m, bytes);
+    }
+    return 0;
+}
+
+int playTape(Runner& r, const char*) {
+    MachineState& m = r.m();
+    if (!quib::TzxPresent(m.tape.tzx)) {
+        std::fprintf(stderr, "quibrun: --play needs a TZX tape (--tape FILE.tzx first)\n");
+        return 2;
+    }
+    quib::TzxPlayStop(m);
+    return 0;
+}
+
+int setTraps(Runner& r, const char* value) {
+    bool on;
+    if (!std::strcmp(value, "on")) {
+        on = true;
+    } else if (!std::strcmp(value, "off")) {
+        on = false;
+    } else {
+        std::fprintf(stderr, "quibrun: --traps takes on or off, not %s\n", value);
+        return 2;
+    }
+    MachineState& m = r.m();
+    m.tape.bRomTraps = on; // also for the ROMs of later resets
+    quib::SetRomTraps(m, on);
+    return 0;
+}
+
+int saveFile(Runner& r, const char* path) {
+    const std::string ext = lowerExtension(path);
+    std::vector<uint8_t> (*build)(const MachineState&) = nullptr;
+    if (ext == ".sna") build = quib::BuildSna;
+    if (ext == ".z80" || ext == ".slt") build = quib::BuildZ80;
+    if (ext == ".scr") build = quib::BuildScr;
+    if (!build) {
+        std::fprintf(stderr, "quibrun: cannot save %s: not a .sna, .z80, .slt or .scr file\n",
+                     path);
+        return 2;
+    }
+    if (!quib::WriteFileAtomically(path, build(r.m()))) {
+        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int fullScreen(Runner& r, const char*) {
+    r.headless.display.fullScreen = true;
+    return 0;
+}
+
+int screenshot(Runner& r, const char* path) {
+    std::string error;
+    if (!r.screenshots.write(r.m(), r.settings, r.host, r.headless.display, path, error)) {
+        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path, error.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -180,6 +505,8 @@ struct Option {
     const char* value; // what the option takes, or null
     const char* help;
     int (*run)(Runner&, const char* value);
+    // Instead of `run`, for an option that takes two values.
+    int (*runTwo)(Runner&, const char* first, const char* second) = nullptr;
 };
 
 const Option kOptions[] = {
@@ -187,10 +514,29 @@ const Option kOptions[] = {
     {"--contended", "on|off", "memory contention (default on)", setContended},
     {"--frames", "N", "run N frames", runFrames},
     {"--type", "TEXT", "type TEXT on the keyboard (\\n = ENTER, {CS+6} = keys together)", typeText},
+    {"--keys", "SPEC", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
+     pressKeys},
+    {"--realtime", nullptr, "run the frames that follow on the emulation thread at real speed",
+     startRealtime},
+    {"--audio", "FILE.wav", "from here on, record each frame's beeper and AY sound to FILE.wav",
+     recordAudio},
     {"--screen-text", nullptr, "print the screen's 24 text lines", screenText},
     {"--dump-scr", "FILE", "write the displayed screen's 6912 bytes to FILE", dumpScreen},
+    {"--border", nullptr, "from here on, show the full-screen layout with the timed border",
+     fullScreen},
+    {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot},
+    {"--open", "FILE", "open a snapshot (.sna .z80 .slt) or a screen (.scr)", openFile},
+    {"--tape", "FILE",
+     "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape},
+    {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
+    {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
+     setTraps},
+    {"--save", "FILE", "save the machine as .sna or .z80 (.slt: as .z80), the screen as .scr",
+     saveFile},
     {"--bench", nullptr, "report the speed of the --frames that follow", startBench},
     {"--cpm", "FILE.com", "run a CP/M program on the bare processor", runCpm},
+    {"--insert-disk", "A|B FILE",
+     "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk},
     {"--help", nullptr, "show this text", help},
 };
 
@@ -216,6 +562,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     Runner runner;
+    // Frames are rendered only when a picture will be asked for.
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--screenshot")) runner.screenshots.enable(runner.settings);
     for (int i = 1; i < argc; ++i) {
         const Option* option = nullptr;
         for (const Option& o : kOptions)
@@ -224,6 +573,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quibrun: unknown option %s\n", argv[i]);
             usage(stderr);
             return 2;
+        }
+        if (option->runTwo) {
+            if (i + 2 >= argc) {
+                std::fprintf(stderr, "quibrun: %s needs %s\n", option->name, option->value);
+                return 2;
+            }
+            i += 2;
+            if (int rc = option->runTwo(runner, argv[i - 1], argv[i])) return rc;
+            continue;
         }
         const char* value = nullptr;
         if (option->value) {
@@ -235,5 +593,5 @@ int main(int argc, char** argv) {
         }
         if (int rc = option->run(runner, value)) return rc;
     }
-    return 0;
+    return runner.finish();
 }

@@ -51,8 +51,8 @@ bool chordForCharacter(char c, KeyChord& chord) {
     return false;
 }
 
-void runFrames(MachineState& m, int frames) {
-    for (int i = 0; i < frames; ++i) RunFrame(m);
+void runFrames(MachineState& m, int frames, const std::function<void(MachineState&)>& runFrame) {
+    for (int i = 0; i < frames; ++i) runFrame ? runFrame(m) : RunFrame(m);
 }
 
 } // namespace
@@ -97,12 +97,13 @@ bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords, std::string
     return true;
 }
 
-void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace) {
+void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace,
+              const std::function<void(MachineState&)>& runFrame) {
     for (const KeyChord& chord : chords) {
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, true);
-        runFrames(m, pace.holdFrames);
+        runFrames(m, pace.holdFrames, runFrame);
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, false);
-        runFrames(m, pace.gapFrames);
+        runFrames(m, pace.gapFrames, runFrame);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Types text on the Spectrum keyboard the way a person would.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ struct TypingPace {
     int gapFrames = 8;
 };
 
-// Presses and releases each chord in turn, running frames in between.
-void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace = {});
+// Presses and releases each chord in turn, running frames in between: through
+// `runFrame` when given (a runner that does more each frame), else RunFrame.
+void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace = {},
+              const std::function<void(MachineState&)>& runFrame = {});
 
 } // namespace quib

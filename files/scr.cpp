@@ -1,0 +1,16 @@
+#include "files/scr.h"
+
+#include "files/file_bytes.h"
+
+namespace quib {
+
+void LoadScr(MachineState& m, std::span<const uint8_t> file) {
+    FileBytes(file).copy(0, m.displayedScreen(), kScreenBytes);
+}
+
+std::vector<uint8_t> BuildScr(const MachineState& m) {
+    const uint8_t* screen = m.displayedScreen();
+    return std::vector<uint8_t>(screen, screen + kScreenBytes);
+}
+
+} // namespace quib

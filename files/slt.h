@@ -1,0 +1,21 @@
+#pragma once
+// SLT snapshots: a Z80 file followed by the data of further game levels.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "files/slt_levels.h"
+#include "machine/machine_state.h"
+
+namespace quib {
+
+// Reads the table that starts at `tableOffset` (just after "SLT") and the
+// level data behind it. A table or a length that runs off the file stops at
+// its end.
+SltLevelTable ReadSltTable(std::span<const uint8_t> file, size_t tableOffset);
+
+// Decodes level data into memory from `address` on, through the write map,
+// wrapping at 0xFFFF.
+void WriteSltLevel(MachineState& m, std::span<const uint8_t> data, uint16_t address);
+
+} // namespace quib

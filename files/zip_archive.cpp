@@ -1,0 +1,262 @@
+#include "files/zip_archive.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "host/notice.h"
+
+namespace quib {
+
+namespace {
+
+constexpr uint8_t kLocalHeaderSignature[4] = {'P', 'K', 3, 4};
+constexpr size_t kLocalHeaderSize = 30; // signature included
+constexpr size_t kDataDescriptorSize = 16;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagUtf8Name = 0x0800;
+
+constexpr std::string_view kInvalidZip = "ERROR: Invalid ZIP file.";
+constexpr std::string_view kUnsupportedMethod = "ERROR: Unsupported compression method.";
+constexpr std::string_view kEncrypted = "ERROR: Encryption is not supported.";
+constexpr std::string_view kOutOfMemory = "ERROR: Out of memory.";
+constexpr std::string_view kFormatViolated = "ERROR: Invalid compressed data--Format violated.";
+constexpr std::string_view kLengthMismatch = "ERROR: Invalid compressed data--Length mismatch.";
+constexpr std::string_view kEndedPrematurely = "ERROR: ZIP file ended prematurely.";
+constexpr std::string_view kCrcError = "ERROR: Invalid compressed data--CRC error.";
+constexpr std::string_view kLengthError = "ERROR: Invalid compressed data--Length error.";
+constexpr std::string_view kMoreThanOneEntry = "WARNING: ZIP file contains more than one entry.";
+
+// Code page 437, the code page of ZIP names without the UTF-8 flag, from 0x80 on.
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void appendUtf8(std::string& out, uint16_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Every field read is bounded by the archive; bytes past its end read as 0.
+struct Reader {
+    std::span<const uint8_t> data;
+    uint8_t at(size_t i) const { return i < data.size() ? data[i] : 0; }
+    uint16_t word(size_t i) const { return uint16_t(at(i) | at(i + 1) << 8); }
+    uint32_t dword(size_t i) const { return uint32_t(word(i)) | uint32_t(word(i + 2)) << 16; }
+    size_t remaining(size_t from) const { return from < data.size() ? data.size() - from : 0; }
+};
+
+// Offset of the first local header signature within the search limit, or npos.
+size_t findLocalHeader(std::span<const uint8_t> archive) {
+    const size_t limit = std::min(archive.size(), kZipSearchLimit);
+    for (size_t i = 0; i + 4 <= limit; ++i) {
+        if (std::memcmp(archive.data() + i, kLocalHeaderSignature, 4) == 0) return i;
+    }
+    return std::string::npos;
+}
+
+bool isLocalHeader(const Reader& r, size_t at) {
+    return r.remaining(at) >= 4 && std::memcmp(r.data.data() + at, kLocalHeaderSignature, 4) == 0;
+}
+
+enum class InflateStatus { Ok, OutOfMemory, FormatViolated };
+
+struct InflateResult {
+    InflateStatus status = InflateStatus::Ok;
+    uint64_t produced = 0; // every byte the stream gave, kept or not
+    uint32_t crc = 0;      // of the bytes kept
+    size_t consumed = 0;   // stream bytes read up to its end
+};
+
+// Inflates a raw deflate stream into `out`; output beyond its size is counted
+// and dropped.
+InflateResult inflateInto(std::span<const uint8_t> in, std::span<uint8_t> out) {
+    constexpr size_t kPiece = size_t{1} << 30; // zlib counts in 32 bits
+    InflateResult result;
+    result.crc = uint32_t(crc32(0L, Z_NULL, 0));
+    z_stream zs{};
+    const int init = inflateInit2(&zs, -MAX_WBITS);
+    if (init != Z_OK) {
+        result.status =
+            init == Z_MEM_ERROR ? InflateStatus::OutOfMemory : InflateStatus::FormatViolated;
+        return result;
+    }
+    uint8_t overflow[16384];
+    size_t fed = 0;
+    for (;;) {
+        if (zs.avail_in == 0 && fed < in.size()) {
+            const size_t piece = std::min(in.size() - fed, kPiece);
+            zs.next_in = const_cast<Bytef*>(in.data() + fed);
+            zs.avail_in = uInt(piece);
+            fed += piece;
+        }
+        uint8_t* target;
+        size_t room;
+        const bool keep = result.produced < out.size();
+        if (keep) {
+            target = out.data() + result.produced;
+            room = std::min(out.size() - size_t(result.produced), kPiece);
+        } else {
+            target = overflow;
+            room = sizeof overflow;
+        }
+        zs.next_out = target;
+        zs.avail_out = uInt(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t got = room - zs.avail_out;
+        if (keep && got) result.crc = uint32_t(crc32(result.crc, target, uInt(got)));
+        result.produced += got;
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_OK) continue;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed < in.size()) continue;
+        // A stream that runs out of input before its final block is as
+        // invalid as one with a bad code.
+        result.status =
+            rc == Z_MEM_ERROR ? InflateStatus::OutOfMemory : InflateStatus::FormatViolated;
+        break;
+    }
+    result.consumed = fed - zs.avail_in;
+    inflateEnd(&zs);
+    return result;
+}
+
+bool reportInflateFailure(const Host& host, InflateStatus status) {
+    if (status == InflateStatus::Ok) return false;
+    ShowNotice(host, status == InflateStatus::OutOfMemory ? kOutOfMemory : kFormatViolated);
+    return true;
+}
+
+} // namespace
+
+ZipEntryInfo ZipProbe(const Host& host, std::span<const uint8_t> archive) {
+    ZipEntryInfo info;
+    const size_t sig = findLocalHeader(archive);
+    if (sig == std::string::npos || archive.size() - sig < kLocalHeaderSize) {
+        ShowNotice(host, kInvalidZip);
+        return info;
+    }
+    const Reader r{archive};
+    const uint16_t flags = r.word(sig + 6);
+    const size_t nameLength =
+        std::min({size_t(r.word(sig + 26)), r.remaining(sig + kLocalHeaderSize), kZipNameLimit});
+    const uint8_t* name = archive.data() + sig + kLocalHeaderSize;
+    for (size_t i = 0; i < nameLength && name[i] != 0; ++i) {
+        if (name[i] < 0x80 || (flags & kFlagUtf8Name)) {
+            info.name += char(name[i]);
+        } else {
+            appendUtf8(info.name, kCp437High[name[i] - 0x80]);
+        }
+    }
+    info.uncompressedSize = r.dword(sig + 22);
+    info.found = true;
+    return info;
+}
+
+bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> archive,
+                std::span<uint8_t> destination) {
+    const size_t sig = findLocalHeader(archive);
+    if (sig == std::string::npos || archive.size() - sig < kLocalHeaderSize) {
+        ShowNotice(host, kInvalidZip);
+        return false;
+    }
+    const Reader r{archive};
+    const uint16_t flags = r.word(sig + 6);
+    const uint16_t method = r.word(sig + 8);
+    uint32_t crc = r.dword(sig + 14);
+    const uint32_t compressedSize = r.dword(sig + 18);
+    uint32_t uncompressedSize = r.dword(sig + 22);
+    if (method != 0 && method != 8) {
+        ShowNotice(host, kUnsupportedMethod);
+        return false;
+    }
+    const size_t dataStart = std::min(archive.size(), sig + kLocalHeaderSize + r.word(sig + 26) +
+                                                          size_t(r.word(sig + 28)));
+    if (flags & kFlagEncrypted) {
+        ShowNotice(host, kEncrypted);
+        return false;
+    }
+
+    const std::span<const uint8_t> data = archive.subspan(dataStart);
+    uint64_t produced;
+    uint32_t computedCrc;
+    size_t dataEnd;
+    if (method == 8) {
+        const InflateResult inflated = inflateInto(data, destination);
+        if (reportInflateFailure(host, inflated.status)) return false;
+        produced = inflated.produced;
+        computedCrc = inflated.crc;
+        dataEnd = dataStart + inflated.consumed;
+    } else {
+        if (compressedSize != uncompressedSize) {
+            ShowNotice(host, kLengthMismatch);
+            return false;
+        }
+        const size_t available = std::min(size_t(compressedSize), data.size());
+        const size_t kept = std::min(available, destination.size());
+        if (kept) std::memcpy(destination.data(), data.data(), kept);
+        computedCrc = uint32_t(crc32(crc32(0L, Z_NULL, 0), data.data(), uInt(kept)));
+        produced = available;
+        dataEnd = dataStart + size_t(compressedSize);
+    }
+
+    size_t next = dataEnd;
+    if (flags & kFlagDataDescriptor) {
+        if (r.remaining(dataEnd) < kDataDescriptorSize) {
+            ShowNotice(host, kEndedPrematurely);
+            return false;
+        }
+        crc = r.dword(dataEnd + 4);
+        uncompressedSize = r.dword(dataEnd + 12);
+        next = dataEnd + kDataDescriptorSize;
+    }
+    if (computedCrc != crc) {
+        ShowNotice(host, kCrcError);
+        return false;
+    }
+    if (produced != uncompressedSize) {
+        ShowNotice(host, kLengthError);
+        return false;
+    }
+    if (isLocalHeader(r, next)) ShowNotice(host, kMoreThanOneEntry, &settings.bWarnOnMultiFileZIPs);
+    return true;
+}
+
+bool InflateRecord(const Host& host, std::span<const uint8_t> record,
+                   std::span<uint8_t> destination) {
+    const Reader r{record};
+    const size_t streamStart = std::min(size_t(r.dword(0)), record.size());
+    const InflateResult inflated = inflateInto(record.subspan(streamStart), destination);
+    if (reportInflateFailure(host, inflated.status)) return false;
+    if (inflated.crc != r.dword(4)) {
+        ShowNotice(host, kCrcError);
+        return false;
+    }
+    if (inflated.produced != r.dword(8)) {
+        ShowNotice(host, kLengthError);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quib

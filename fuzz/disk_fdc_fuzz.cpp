@@ -1,0 +1,56 @@
+// Any disk image in the drives and any traffic on the controller's ports: no
+// read or write leaves the image, the track buffers or the transfer buffer.
+//
+// Input: a flags byte, a 24-bit image length, the image, then operations:
+// 0x00-0x5F write the next byte to the data register; 0x60-0x7F read the data
+// register (low bits + 1) times; 0x80-0x9F read the main status register;
+// 0xA0-0xBF read everything the controller offers; 0xC0-0xDF write the next
+// byte ((low 4 bits + 1) * 64) times; 0xE0-0xFF change the drives. At most
+// 4096 operations run.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "disk/disk_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    quib::DiskState d;
+    d.bTwoDrives = data[0] & 1;
+    size_t length = data[1] | data[2] << 8 | size_t(data[3]) << 16;
+    size_t at = 4;
+    if (length > size - at) length = size - at;
+    // Exactly sized, so that the address sanitizer sees any step past its end.
+    std::vector<uint8_t> image(data + at, data + at + length);
+    std::vector<uint8_t> second = image;
+    at += length;
+    quib::AttachMemoryImage(d, 0, image);
+    if (data[0] & 2) quib::AttachMemoryImage(d, 1, second);
+
+    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    for (int ops = 0; ops < 4096 && at < size; ++ops) {
+        const uint8_t op = next();
+        if (op < 0x60) {
+            quib::FdcWriteData(d, next());
+        } else if (op < 0x80) {
+            for (unsigned i = 0; i <= (op & 0x1F); ++i) quib::FdcReadData(d);
+        } else if (op < 0xA0) {
+            quib::FdcReadStatus(d);
+        } else if (op < 0xC0) {
+            for (int i = 0; i < 20000 && (quib::FdcReadStatus(d) & 0xC0) == 0xC0; ++i)
+                quib::FdcReadData(d);
+        } else if (op < 0xE0) {
+            const uint8_t value = next();
+            for (unsigned i = 0; i < ((op & 0x0Fu) + 1) * 64; ++i) quib::FdcWriteData(d, value);
+        } else {
+            switch (op & 3) {
+            case 0: quib::MarkDisksChanged(d); break;
+            case 1: quib::EjectDisk(d, (op >> 2) & 1); break;
+            case 2: quib::AttachMemoryImage(d, 0, image); break;
+            case 3: quib::AttachMemoryImage(d, 1, second); break;
+            }
+        }
+        (void)quib::FdcIdle(d);
+    }
+    return 0;
+}

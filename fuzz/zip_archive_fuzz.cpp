@@ -1,0 +1,29 @@
+// Whatever an archive holds, the probe and the extraction read only the
+// archive and write only the destination; the same bytes taken as a
+// compression record inflate only into theirs.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "files/zip_archive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static quib::Settings settings;
+    const quib::Host host; // notices count as read
+    const std::span<const uint8_t> archive(data, size);
+
+    const quib::ZipEntryInfo info = quib::ZipProbe(host, archive);
+    if (info.found) {
+        if (info.name.size() > 3 * quib::kZipNameLimit) __builtin_trap();
+        // The open sizes the destination from the header, bounded by what
+        // the archive can hold.
+        const size_t n =
+            size_t(std::min<uint64_t>(info.uncompressedSize, quib::InflateLimit(size)));
+        std::vector<uint8_t> out(n);
+        quib::ZipExtract(host, settings, archive, out);
+    }
+    std::vector<uint8_t> record(size & 0xFFFF);
+    quib::InflateRecord(host, archive, record);
+    return 0;
+}

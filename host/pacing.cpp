@@ -1,0 +1,77 @@
+#include "host/pacing.h"
+
+#include <limits>
+
+namespace quib {
+
+namespace {
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+uint64_t ReadCounter(const Host& host) {
+    return host.readCounter ? host.readCounter(host.context) : 0;
+}
+
+uint64_t ReadCounterFrequency(const Host& host) {
+    return host.readCounter && host.counterFrequency ? host.counterFrequency(host.context) : 0;
+}
+
+uint32_t ReadTickCount(const Host& host) {
+    return host.tickCount ? host.tickCount(host.context) : 0;
+}
+
+void SleepMilliseconds(const Host& host, uint32_t ms) {
+    if (host.sleepMilliseconds) host.sleepMilliseconds(host.context, ms);
+}
+
+uint64_t SmoothPeriod(const Pacing& pacing, uint32_t cycleMs) {
+    const uint64_t f = pacing.counterFrequency;
+    const uint64_t perSecond = f > pacing.counterCorrection ? f - pacing.counterCorrection : f;
+    // 64 bits: a fast counter times dwCycleMS overflows 32.
+    return perSecond * cycleMs / 1000;
+}
+
+void WaitSmooth(Pacing& pacing, const Host& host, uint32_t cycleMs, const std::atomic<bool>* stop) {
+    const uint64_t period = SmoothPeriod(pacing, cycleMs);
+    pacing.smoothDue += period;
+    uint64_t late = 0;
+    const uint64_t now = ReadCounter(host);
+    if (now > pacing.smoothDue) {
+        late = std::min<uint64_t>(now - pacing.smoothDue, std::numeric_limits<uint32_t>::max());
+        if (late >= period) late = 0;
+    } else {
+        while (ReadCounter(host) < pacing.smoothDue && !stopped(stop)) {
+        }
+    }
+    pacing.smoothDue = ReadCounter(host) - late;
+}
+
+void WaitResponsive(Pacing& pacing, const Host& host, uint32_t cycleMs,
+                    const std::atomic<bool>* stop) {
+    if (!host.tickCount) return;
+    // Differences, not comparisons, so the wrap of the tick count after 49.7
+    // days neither skips a wait nor makes one last until the next wrap.
+    uint32_t tick = ReadTickCount(host);
+    const int32_t behind = int32_t(tick - pacing.responsiveDue);
+    uint32_t late = behind > 0 ? uint32_t(behind) : 0;
+    if (late > cycleMs) late = 0;
+    while (int32_t(tick - pacing.responsiveDue) < 0 && !stopped(stop)) {
+        SleepMilliseconds(host, 1);
+        tick = ReadTickCount(host);
+    }
+    pacing.responsiveDue = tick + cycleMs - late;
+}
+
+void WaitForFrame(Pacing& pacing, const Host& host, PacingStyle style, uint32_t cycleMs,
+                  const std::atomic<bool>* stop) {
+    if (style == PacingStyle::Smooth && pacing.counterFrequency)
+        WaitSmooth(pacing, host, cycleMs, stop);
+    else
+        WaitResponsive(pacing, host, cycleMs, stop);
+}
+
+} // namespace quib

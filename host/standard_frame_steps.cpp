@@ -1,0 +1,76 @@
+#include "host/standard_frame_steps.h"
+
+#include "core/z80.h"
+#include "disk/disk_image.h"
+#include "input/joystick.h"
+#include "input/key_mapping.h"
+#include "sound/sound_frame.h"
+#include "sound/sound_output.h"
+#include "tape/tzx_player.h"
+#include "video/video_tick.h"
+
+namespace quib {
+
+namespace {
+
+ProgramParts& partsOf(void* context) { return *static_cast<ProgramParts*>(context); }
+
+} // namespace
+
+void ApplyMachineSettings(MachineState& m, const Settings& s) {
+    m.bHighVideo = s.bHighVideo != 0;
+    m.bHighColor = s.bHighColor != 0;
+    m.bSlowMemory = s.bSlowMemory != 0;
+    m.bMatrixEffect = s.bMatrixEffect != 0;
+    m.diskState.bTwoDrives = s.bTwoDrives != 0;
+    const auto model = MachineModel(s.iZXModel.load());
+    if (IsKnownModel(model)) m.iZXModel = model; // an unknown code keeps the default
+}
+
+FrameSteps StandardFrameSteps(ProgramParts& parts) {
+    FrameSteps s;
+    s.context = &parts;
+    s.joystickSetUp = [](void* c) {
+        auto& p = partsOf(c);
+        JoystickSetUp(p.input, p.settings, p.host);
+    };
+    s.prepareFiles = [](void* c) { CloseAllDisks(partsOf(c).machine.diskState); };
+    s.soundSetUp = [](void* c, void*) {
+        auto& p = partsOf(c);
+        SoundSetUp(p.machine, p.settings, p.host);
+    };
+    s.soundPause = [](void* c) {
+        auto& p = partsOf(c);
+        SoundPause(p.machine, p.settings, p.host);
+    };
+    s.soundResume = [](void* c) {
+        auto& p = partsOf(c);
+        SoundResume(p.machine, p.settings, p.host);
+    };
+    s.soundStep = [](void* c) {
+        auto& p = partsOf(c);
+        SoundFrameTick(p.machine, p.settings, p.host);
+    };
+    s.videoStep = [](void* c) {
+        auto& p = partsOf(c);
+        VideoFrameTick(p.machine, p.settings, p.host);
+    };
+    s.joystickStep = [](void* c) {
+        auto& p = partsOf(c);
+        JoystickPoll(p.input, p.machine, p.settings, p.host);
+    };
+    s.shiftStep = [](void* c) {
+        auto& p = partsOf(c);
+        SampleShiftKeys(p.input, p.machine, p.settings, p.host);
+    };
+    // The tape's clock moves back with tstate at the frame end; doing it here,
+    // under the lock, keeps the tape state away from the other thread.
+    s.runFrame = [](void* c) {
+        MachineState& m = partsOf(c).machine;
+        RunFrame(m);
+        TzxPlayerFrameEnd(m);
+    };
+    return s;
+}
+
+} // namespace quib

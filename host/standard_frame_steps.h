@@ -1,0 +1,22 @@
+#pragma once
+// The per-frame work of the program, wired into the emulation thread: sound,
+// video, joystick, Shift keys, the processor and the tape clock.
+#include "host/emulation_thread.h"
+#include "input/input_state.h"
+
+namespace quib {
+
+struct ProgramParts {
+    MachineState& machine;
+    Settings& settings;
+    const Host& host;
+    InputState& input;
+};
+
+// The steps for `parts`, which must outlive the emulation they are given to.
+FrameSteps StandardFrameSteps(ProgramParts& parts);
+
+// Copies into the machine the settings it reads itself, the configured model included.
+void ApplyMachineSettings(MachineState& m, const Settings& settings);
+
+} // namespace quib

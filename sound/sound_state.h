@@ -1,0 +1,93 @@
+#pragma once
+// What the sound side keeps between the processor's port writes, the end of
+// each frame and the output streams.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace quib {
+
+// Samples are unsigned 8-bit; this is the silent level.
+constexpr uint8_t kSilence = 128;
+// One sample per this many T-states.
+constexpr uint32_t kTStatesPerSample = 128;
+// Room for the longest frame's samples.
+constexpr uint32_t kSoundBlockSize = 640;
+constexpr uint32_t kAyEventCapacity = 40960;
+// Frames the AY keeps sounding after its last register write.
+constexpr uint32_t kAySilentFrames = 95;
+// Slots of one frame each in an output stream.
+constexpr uint32_t kSoundSlots = 12;
+
+enum SoundStream : int { BeeperStream = 0, AyStream = 1 };
+
+using SoundBlock = std::array<uint8_t, kSoundBlockSize>;
+
+// Sample rate and frame size for a frame of `frameLength` T-states.
+struct SoundGeometry {
+    uint32_t frameLength = 69888;
+    uint32_t baseRate = 27300;      // samples a second at 50 frames a second
+    uint32_t samplesPerFrame = 547; // the first this many samples of a block are used
+};
+
+SoundGeometry SoundGeometryFor(uint32_t frameLength);
+
+// One AY register write, stamped with its frame T-state.
+struct AyEvent {
+    uint32_t tstate = 0;
+    uint8_t reg = 0;
+    uint8_t value = 0;
+};
+
+struct AyState {
+    std::array<uint8_t, 16> regs{};
+    std::array<uint32_t, 3> toneStep{};  // 0x40000 / period: phase advance per sample
+    std::array<uint32_t, 3> tonePhase{}; // 16 bits; bit 15 set = output high
+    uint32_t noiseStep = 0x10000;        // from R6
+    uint32_t noiseStepNow = 0x10000;     // in use until the next noise clock
+    uint32_t noisePhase = 0;
+    uint32_t noiseShift = 1; // 17-bit shift register
+    uint8_t noiseOut = 0;
+    uint32_t envStep = 0x80000;    // from R11/R12
+    uint32_t envStepNow = 0x80000; // in use since the last R13 write
+    uint32_t envPos = 0;           // bits 16-20: step 0-31 of the shape
+    bool envInUse = false;         // a volume register selects the envelope
+    bool digital = false;          // all channels off and volumes written as samples
+    uint32_t digitalCount = 0;     // volume writes in a row with all channels off
+    std::array<int32_t, 3> toneAmp{};
+    int32_t noiseAmp = 0;
+};
+
+// The device side: two looping streams of kSoundSlots frame-sized slots.
+struct SoundOutputState {
+    bool deviceOpen = false;
+    bool streamsExist = false;
+    bool paused = false;
+    bool streamsStale = false;      // the frame length changed since the streams were made
+    uint32_t samplesPerFrame = 0;   // slot size of the existing streams
+    uint32_t baseRate = 0;          // their rate at 50 frames a second
+    std::array<uint32_t, 2> slot{}; // slot written last, per stream
+};
+
+struct SoundState {
+    SoundGeometry geometry;
+
+    SoundBlock beeperBlock;
+    uint32_t beeperHighStart = 0; // T-state at which bit 4 last went high
+
+    AyState ay;
+    std::vector<AyEvent> ayEvents = std::vector<AyEvent>(kAyEventCapacity); // on the heap: large
+    uint32_t ayEventCount = 0;
+    AyEvent lastAyEvent;                       // the last write of the previous frame that had any
+    uint32_t aySilentFrames = kAySilentFrames; // frames in a row without a write
+    SoundBlock ayBlock;
+
+    SoundOutputState output;
+
+    SoundState() {
+        beeperBlock.fill(kSilence);
+        ayBlock.fill(kSilence);
+    }
+};
+
+} // namespace quib

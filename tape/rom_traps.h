@@ -1,0 +1,26 @@
+#pragma once
+// Fast tape loading and saving: a few instructions of the 48 BASIC ROM are
+// replaced by trap opcodes, and the service below does their work at once.
+#include <cstdint>
+
+#include "machine/machine_state.h"
+
+namespace quib {
+
+// Writes the trap opcode ED FC over the five trap sites of page 11, or writes
+// the ROM's own bytes back. A site holding anything else (another ROM) is
+// left alone.
+void SetRomTraps(MachineState& m, bool on);
+
+// True when all five sites hold the trap.
+bool RomTrapsInstalled(const MachineState& m);
+
+// The core's handler for the trap opcodes ED F8 to ED FF: save a block, start
+// a load, end the wait before a block, find an edge, load a byte, or load an
+// SLT level, as the PC after the opcode says.
+void TrapService(MachineState& m, uint8_t opcodeByte);
+
+// Points the core's trap hook at TrapService.
+void InstallTrapService(MachineState& m);
+
+} // namespace quib

@@ -1,0 +1,47 @@
+#include "tape/tape_deck.h"
+
+#include "tape/tzx_player.h"
+
+namespace quib {
+
+void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
+    SetTapeBytes(m.tape.tap, bytes);
+    m.tape.tapeLoaded = true;
+    m.tape.tapeBusy = false;
+    EjectTzx(m);
+}
+
+void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
+    SetTzxBytes(m.tape.tzx, bytes);
+    TzxPlayerReset(m);
+    m.tape.player.playing = false;
+    m.tape.tapeLoaded = false;
+    m.tape.tapeBusy = false;
+}
+
+void EjectTzx(MachineState& m) {
+    EmptyTzx(m.tape.tzx);
+    TzxPlayerReset(m);
+    m.tape.player.playing = false;
+}
+
+void InsertDefaultTape(MachineState& m) {
+    ResetToDefaultTape(m.tape.tap);
+    m.tape.tapeLoaded = false;
+    m.tape.tapeBusy = false;
+}
+
+void ForgetTapes(MachineState& m) {
+    m.tape.tapeLoaded = false;
+    m.tape.tapeBusy = false;
+    EjectTzx(m);
+}
+
+void RewindTapes(MachineState& m) {
+    m.tape.tap.position = 0;
+    m.tape.tap.remaining = 0;
+    m.tape.tapeBusy = false;
+    TzxSeek(m, 0, false);
+}
+
+} // namespace quib

@@ -1,0 +1,29 @@
+#pragma once
+// What the file commands and the tape browser do with the deck.
+#include <cstdint>
+#include <span>
+
+#include "machine/machine_state.h"
+
+namespace quib {
+
+// A TAP or BLK file goes in for the traps: the TZX deck is emptied and stops.
+void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes);
+
+// A TZX file goes in, at its start with the player reset and stopped; the
+// TAP tape stays in the deck but no longer counts as loaded.
+void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes);
+
+// Empties the TZX deck and stops its player.
+void EjectTzx(MachineState& m);
+
+// The DefaultTape back in the deck (start-up, disk auto-boot).
+void InsertDefaultTape(MachineState& m);
+
+// A new machine: both flags cleared, the TZX deck emptied; the TAP tape stays.
+void ForgetTapes(MachineState& m);
+
+// Both tapes back to their start; the TZX player stops.
+void RewindTapes(MachineState& m);
+
+} // namespace quib

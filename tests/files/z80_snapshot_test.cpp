@@ -1,0 +1,398 @@
+// Z80 snapshots: the three versions, the machine they describe, hostile
+// blocks and round trips on every model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/sna.h"
+#include "files/z80_codec.h"
+#include "files/z80_snapshot.h"
+#include "tests/files/snapshot_fixture.h"
+
+namespace quib::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
+}
+
+// A version-2/3 header with the extra header length `extra` and hardware
+// `mode`. With a length of 0 PC and mode are still read, and the blocks
+// start behind them.
+Bytes header(uint16_t extra, uint8_t mode, uint16_t pc = 0x6000) {
+    Bytes f(32 + std::max<uint16_t>(extra, 3), 0);
+    put16(f, 8, 0x7000); // SP
+    put16(f, 30, extra);
+    put16(f, 32, pc);
+    f[34] = mode;
+    return f;
+}
+
+void addBlock(Bytes& f, uint8_t page, const Bytes& data, bool raw = false) {
+    const size_t at = f.size();
+    f.insert(f.end(), {0, 0, page});
+    put16(f, at, raw ? 0xFFFF : uint16_t(data.size()));
+    f.insert(f.end(), data.begin(), data.end());
+}
+
+Bytes compressed(uint8_t fill) {
+    Bytes page(kPageSize, fill), out;
+    CompressPage(page.data(), out);
+    return out;
+}
+
+void endBlocks(Bytes& f) {
+    f.insert(f.end(), {0, 0, 0});
+}
+
+TEST(Z80Snapshot, LoadsEveryMainHeaderField) {
+    Bytes f(30 + 3 * kPageSize, 0);
+    f[0] = 0x12, f[1] = 0x34; // A, F
+    put16(f, 2, 0x5678), put16(f, 4, 0x9ABC), put16(f, 6, 0x4321), put16(f, 8, 0xDEF0);
+    f[10] = 0x3F, f[11] = 0xD5, f[12] = 0b1011; // R bit 7 ignored; flags: border 5, R bit 7
+    put16(f, 13, 0x1111), put16(f, 15, 0x2222), put16(f, 17, 0x3333), put16(f, 19, 0x4444);
+    f[21] = 0x56, f[22] = 0x78; // A', F'
+    put16(f, 23, 0x5555), put16(f, 25, 0x6666);
+    f[27] = 0x80, f[28] = 0, f[29] = 0x42; // IFF1, IFF2, IM 2 in bits 0-1
+    f[30] = 0xAA, f[30 + 0x8000] = 0xBB;
+    auto m = SwitchedOn(Model48K);
+    LoadZ80(*m, f);
+    const Z80State& s = m->cpu;
+    EXPECT_EQ(s.A(), 0x12);
+    EXPECT_EQ(s.F(), 0x34);
+    EXPECT_EQ(s.BC, 0x5678);
+    EXPECT_EQ(s.HL, 0x9ABC);
+    EXPECT_EQ(s.PC, 0x4321);
+    EXPECT_EQ(s.SP, 0xDEF0);
+    EXPECT_EQ(s.I, 0x3F);
+    EXPECT_EQ(s.R, 0xD5);
+    EXPECT_EQ(s.DE, 0x1111);
+    EXPECT_EQ(s.BC_, 0x2222);
+    EXPECT_EQ(s.DE_, 0x3333);
+    EXPECT_EQ(s.HL_, 0x4444);
+    EXPECT_EQ(s.AF_, 0x7856) << "A' in the low byte, F' in the high byte";
+    EXPECT_EQ(s.IY, 0x5555);
+    EXPECT_EQ(s.IX, 0x6666);
+    EXPECT_EQ(s.IFF1, 1);
+    EXPECT_EQ(s.IFF2, 0);
+    EXPECT_EQ(s.IM, 2);
+    EXPECT_EQ(m->ports.ula, 0x05) << "border 5, MIC and EAR clear";
+    EXPECT_EQ(m->memory.map.readByte(0x4000), 0xAA);
+    EXPECT_EQ(m->memory.map.readByte(0xC000), 0xBB);
+
+    f[11] = 0x55, f[12] = 0b1010; // R bit 7 comes from the flags only
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->cpu.R, 0x55);
+}
+
+TEST(Z80Snapshot, Version1FlagsFFReadAsOne) {
+    Bytes f(30 + 3 * kPageSize, 0xED); // would decode differently if taken as compressed
+    std::fill(f.begin(), f.begin() + 30, 0);
+    put16(f, 6, 0x8000);
+    f[11] = 0x01, f[12] = 0xFF;
+    auto m = SwitchedOn(Model48K);
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->cpu.R, 0x81);
+    EXPECT_EQ(BorderColour(*m), 0);
+    for (uint32_t a = 0x4000; a <= 0xFFFF; a += 0x1001)
+        EXPECT_EQ(m->memory.map.readByte(uint16_t(a)), 0xED);
+}
+
+TEST(Z80Snapshot, Version1CompressedStopsAfter48K) {
+    Bytes image(3 * kPageSize);
+    // One stream for all 48K: a lone ED must not end a page, as it would
+    // pair with the next page's first byte.
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t(i % 7 == 0 && i % kPageSize != kPageSize - 1 ? 0xED : i / 1000);
+    Bytes f(30, 0);
+    put16(f, 6, 0x8000);
+    f[12] = 0x20;
+    for (int p = 0; p < 3; ++p) CompressPage(image.data() + p * kPageSize, f);
+    // The end marker is not looked for, and nothing after 48K is written.
+    f.insert(f.end(), {0x00, 0xED, 0xED, 0x00, 0xED, 0xED, 0xFF, 0x99});
+    auto m = SwitchedOn(Model48K);
+    const Bytes rom(m->memory.store.page(kBasicRomPage),
+                    m->memory.store.page(kBasicRomPage) + kPageSize);
+    LoadZ80(*m, f);
+    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a)
+        ASSERT_EQ(m->memory.map.readByte(uint16_t(a)), image[a - 0x4000]) << a;
+    EXPECT_TRUE(std::equal(rom.begin(), rom.end(), m->memory.store.page(kBasicRomPage)));
+}
+
+TEST(Z80Snapshot, HardwareModeAndHeaderLengthChooseTheMachine) {
+    // With +3 configured, a 48K-type file runs on the +, a 128-type one on the 128.
+    const struct {
+        uint16_t extra;
+        uint8_t mode;
+        MachineModel want;
+    } cases[] = {
+        {23, 0, ModelPlus}, {23, 1, ModelPlus}, {23, 3, Model128},  {23, 4, Model128},
+        {23, 7, Model128},  {54, 0, ModelPlus}, {54, 3, ModelPlus}, {55, 3, ModelPlus},
+        {54, 4, Model128},  {54, 7, Model128},  {55, 12, Model128}, {0, 3, ModelPlus},
+        {0, 4, Model128},
+    };
+    for (const auto& c : cases) {
+        Bytes f = header(c.extra, c.mode);
+        endBlocks(f);
+        auto m = SwitchedOn(ModelPlus3);
+        LoadZ80(*m, f);
+        EXPECT_EQ(m->model, c.want) << "extra " << c.extra << " mode " << int(c.mode);
+        EXPECT_EQ(m->iZXModel, ModelPlus3);
+        EXPECT_EQ(m->cpu.PC, 0x6000);
+        if (c.want == ModelPlus) {
+            EXPECT_EQ(m->memory.map.page[0], kBasicRomPage);
+        }
+    }
+}
+
+TEST(Z80Snapshot, HeaderLengthZeroPutsBlocksAtOffset35) {
+    Bytes f = header(0, 0);
+    addBlock(f, 8, compressed(0x3C));
+    endBlocks(f);
+    auto m = SwitchedOn(Model48K);
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->memory.store.page(5)[100], 0x3C);
+}
+
+TEST(Z80Snapshot, PageNumbersNameBanksByMachineType) {
+    // Every page 3-10 once, filled with its own number; 48K-type files map
+    // pages 4 and 5 to banks 2 and 0.
+    for (bool is128 : {false, true}) {
+        Bytes f = header(23, is128 ? 3 : 0);
+        for (uint8_t page = 10; page >= 3; --page) {
+            if (page == 6) {
+                addBlock(f, page, Bytes(kPageSize, page), true);
+            } else {
+                addBlock(f, page, compressed(page));
+            }
+        }
+        endBlocks(f);
+        auto m = SwitchedOn(Model48K);
+        LoadZ80(*m, f);
+        const uint8_t want128[8] = {3, 4, 5, 6, 7, 8, 9, 10};
+        const uint8_t want48[8] = {3, 4, 4, 6, 7, 8, 9, 10}; // bank 0 from page 3, loaded after 5
+        for (int bank = 0; bank < 8; ++bank) {
+            const uint8_t want = is128 ? want128[bank] : want48[bank];
+            if (!is128 && (bank == 1 || bank == 2)) continue; // checked below
+            EXPECT_EQ(m->memory.store.page(bank)[0], want) << is128 << " bank " << bank;
+            EXPECT_EQ(m->memory.store.page(bank)[kPageSize - 1], want) << is128 << " bank " << bank;
+        }
+        if (!is128) {
+            EXPECT_EQ(m->memory.store.page(2)[0], 4) << "page 4 is 0x8000-0xBFFF";
+        }
+    }
+}
+
+TEST(Z80Snapshot, BlocksForOtherPagesAreSkipped) {
+    Bytes f = header(23, 3);
+    for (uint8_t page : {0, 1, 2, 11, 12, 0xFF}) addBlock(f, page, compressed(0xEE));
+    addBlock(f, 12, Bytes(kPageSize, 0xEE), true);
+    addBlock(f, 4, compressed(0x44));
+    endBlocks(f);
+    auto m = SwitchedOn(Model128);
+    const Bytes before(m->memory.store.bytes.begin(), m->memory.store.bytes.end());
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->memory.store.page(1)[0], 0x44) << "a block after the skipped ones";
+    for (int page = 0; page < kPageCount; ++page) {
+        if (page == 1) continue;
+        EXPECT_TRUE(std::equal(m->memory.store.page(page), m->memory.store.page(page) + kPageSize,
+                               before.begin() + page * kPageSize))
+            << "page " << page;
+    }
+}
+
+TEST(Z80Snapshot, BlockNeverWritesOutsideItsBank) {
+    for (uint8_t page : {3, 6, 10}) { // banks 0, 3 and 7, at both ends of the RAM
+        Bytes f = header(23, 3);
+        Bytes flood;
+        for (int i = 0; i < 200; ++i) flood.insert(flood.end(), {0xED, 0xED, 0xFF, 0x77});
+        addBlock(f, page, flood);
+        endBlocks(f);
+        auto m = SwitchedOn(Model128);
+        // The reset before the blocks loads the ROMs but leaves RAM alone.
+        for (int p = 0; p < 8; ++p) std::memset(m->memory.store.page(p), 0x5A, kPageSize);
+        LoadZ80(*m, f);
+        const int bank = page - 3;
+        for (int p = 0; p < 8; ++p) {
+            const uint8_t want = p == bank ? 0x77 : 0x5A;
+            const uint8_t* b = m->memory.store.page(p);
+            EXPECT_TRUE(std::all_of(b, b + kPageSize, [&](uint8_t x) { return x == want; }))
+                << "page " << int(page) << " touched bank " << p;
+        }
+        EXPECT_TRUE(std::all_of(m->memory.romSink.begin(), m->memory.romSink.end(),
+                                [](uint8_t x) { return x == 0; }));
+    }
+}
+
+TEST(Z80Snapshot, LengthsRunningOffTheFileReadZeros) {
+    {
+        Bytes f = header(23, 3);
+        addBlock(f, 3, Bytes(100, 0x61), true); // raw block cut short
+        auto m = SwitchedOn(Model128);
+        std::memset(m->memory.store.page(0), 0x5A, kPageSize);
+        LoadZ80(*m, f);
+        EXPECT_EQ(m->memory.store.page(0)[99], 0x61);
+        EXPECT_EQ(m->memory.store.page(0)[100], 0x00);
+        EXPECT_EQ(m->memory.store.page(0)[kPageSize - 1], 0x00);
+    }
+    {
+        Bytes f = header(23, 3);
+        addBlock(f, 4, Bytes{0x62, 0x63});
+        put16(f, f.size() - 5, 0xFFFE); // claims 65534 bytes
+        auto m = SwitchedOn(Model128);
+        std::memset(m->memory.store.page(1), 0x5A, kPageSize);
+        LoadZ80(*m, f);
+        EXPECT_EQ(m->memory.store.page(1)[1], 0x63);
+        EXPECT_EQ(m->memory.store.page(1)[2], 0x00);
+    }
+    {
+        // A header length reaching past the end: no blocks at all.
+        Bytes f = header(23, 0);
+        put16(f, 30, 0xFFFF);
+        auto m = SwitchedOn(Model48K);
+        LoadZ80(*m, f);
+        EXPECT_EQ(m->model, Model48K);
+    }
+}
+
+TEST(Z80Snapshot, Restores128PagingAndSoundLatches) {
+    Bytes f = header(23, 3);
+    f.resize(55);
+    f[35] = 0x3F; // ROM 1, bank 7, shadow screen, locked
+    f[38] = 0x0E;
+    for (unsigned r = 0; r < 16; ++r) f[39 + r] = uint8_t(0xF0 + r);
+    endBlocks(f);
+    auto m = SwitchedOn(Model48K);
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->model, Model128);
+    EXPECT_EQ(m->ports.paging128, 0x3F);
+    EXPECT_EQ(m->memory.map.page[0], kBasicRomPage);
+    EXPECT_EQ(m->memory.map.page[3], 7);
+    EXPECT_EQ(m->screenOffset, kShadowScreenOffset);
+    EXPECT_EQ(m->ports.aySelect, 0x0E);
+    for (unsigned r = 0; r < 16; ++r)
+        EXPECT_EQ(m->ports.ay[r], uint8_t((0xF0 + r) & kAyWriteMasks[r])) << "register " << r;
+    EXPECT_EQ(m->sound.ay.regs[7], m->ports.ay[7]) << "the generator follows the registers";
+    PortWrite(*m, 0x7FFD, 0x00);
+    EXPECT_EQ(m->memory.map.page[3], 7) << "the lock bit holds";
+
+    f[35] = 0x02; // ROM 0, bank 2, normal screen
+    LoadZ80(*m, f);
+    EXPECT_EQ(m->memory.map.page[0], kFirstRomPage);
+    EXPECT_EQ(m->memory.map.page[3], 2);
+    EXPECT_EQ(m->screenOffset, kNormalScreenOffset);
+}
+
+void expectSameRegisters(const Z80State& a, const Z80State& b, const std::string& what) {
+    EXPECT_EQ(a.AF, b.AF) << what;
+    EXPECT_EQ(a.BC, b.BC) << what;
+    EXPECT_EQ(a.DE, b.DE) << what;
+    EXPECT_EQ(a.HL, b.HL) << what;
+    EXPECT_EQ(a.AF_, b.AF_) << what;
+    EXPECT_EQ(a.BC_, b.BC_) << what;
+    EXPECT_EQ(a.DE_, b.DE_) << what;
+    EXPECT_EQ(a.HL_, b.HL_) << what;
+    EXPECT_EQ(a.IX, b.IX) << what;
+    EXPECT_EQ(a.IY, b.IY) << what;
+    EXPECT_EQ(a.SP, b.SP) << what;
+    EXPECT_EQ(a.PC, b.PC) << what;
+    EXPECT_EQ(a.I, b.I) << what;
+    EXPECT_EQ(a.R, b.R) << what;
+    EXPECT_EQ(a.IM, b.IM) << what;
+    EXPECT_EQ(a.IFF1, b.IFF1) << what;
+    EXPECT_EQ(a.IFF2, b.IFF2) << what;
+}
+
+TEST(Z80Snapshot, RoundTripOnEveryModel) {
+    for (MachineModel model : kAllModels) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            const std::string what =
+                std::string(ModelName(model)) + " seed " + std::to_string(seed);
+            auto a = SwitchedOn(model);
+            Scramble(*a, seed * 31 + uint32_t(model));
+            const Bytes f = BuildZ80(*a);
+            auto b = SwitchedOn(model);
+            Scramble(*b, seed + 1000);
+            LoadZ80(*b, f);
+
+            const bool is48 = model < Model128;
+            EXPECT_EQ(b->model, is48 ? model : Model128) << what;
+            expectSameRegisters(a->cpu, b->cpu, what);
+            EXPECT_EQ(BorderColour(*b), BorderColour(*a)) << what;
+            for (int bank : {5, 2, 0})
+                EXPECT_TRUE(std::equal(a->memory.store.page(bank),
+                                       a->memory.store.page(bank) + kPageSize,
+                                       b->memory.store.page(bank)))
+                    << what << ": bank " << bank;
+            EXPECT_FALSE(b->sltLevels.present);
+            if (is48) continue;
+            for (int bank = 0; bank < 8; ++bank)
+                EXPECT_TRUE(std::equal(a->memory.store.page(bank),
+                                       a->memory.store.page(bank) + kPageSize,
+                                       b->memory.store.page(bank)))
+                    << what << ": bank " << bank;
+            EXPECT_EQ(b->ports.paging128, a->ports.paging128) << what;
+            EXPECT_EQ(b->memory.map.page[3], a->ports.paging128 & 7) << what;
+            EXPECT_EQ(b->memory.map.page[0],
+                      (a->ports.paging128 & 0x10) ? kBasicRomPage : kFirstRomPage)
+                << what;
+            EXPECT_EQ(b->screenOffset, a->screenOffset) << what;
+            EXPECT_EQ(b->ports.aySelect, a->ports.aySelect) << what;
+            EXPECT_EQ(b->ports.ay, a->ports.ay) << what;
+        }
+    }
+}
+
+TEST(Z80Snapshot, BuildWritesVersion2WithCompressedPages) {
+    auto m = SwitchedOn(ModelPlus3);
+    Scramble(*m, 5);
+    m->cpu.PC = 0x1234;
+    m->cpu.R = 0x9C;
+    const Bytes f = BuildZ80(*m);
+    EXPECT_EQ(f[6] | f[7] << 8, 0) << "PC lives in the extra header";
+    EXPECT_EQ(f[30] | f[31] << 8, 23);
+    EXPECT_EQ(f[32] | f[33] << 8, 0x1234);
+    EXPECT_EQ(f[34], 3);
+    EXPECT_EQ(f[35], m->ports.paging128);
+    EXPECT_EQ(f[36], 0);
+    EXPECT_EQ(f[37], 1);
+    EXPECT_EQ(f[11], 0x1C);
+    EXPECT_EQ(f[12], BorderColour(*m) << 1 | 1);
+    size_t at = 55;
+    std::vector<int> pages;
+    while (at + 3 <= f.size()) {
+        const size_t n = f[at] | f[at + 1] << 8;
+        ASSERT_NE(n, 0xFFFFu) << "never raw";
+        pages.push_back(f[at + 2]);
+        at += 3 + n;
+    }
+    EXPECT_EQ(at, f.size());
+    EXPECT_EQ(pages, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+
+    auto small = SwitchedOn(ModelPlus);
+    const Bytes g = BuildZ80(*small);
+    EXPECT_EQ(g[34], 0);
+    EXPECT_EQ(g[57], 4);
+}
+
+TEST(Z80Snapshot, IncompressiblePagesStillFit) {
+    // ED ED x repeated grows by two thirds when compressed.
+    auto a = SwitchedOn(Model128);
+    for (int bank = 0; bank < 8; ++bank)
+        for (uint32_t i = 0; i < kPageSize; ++i)
+            a->memory.store.page(bank)[i] = i % 3 < 2 ? 0xED : uint8_t(bank);
+    const Bytes f = BuildZ80(*a);
+    EXPECT_GT(f.size(), 55 + 8 * (3 + kPageSize));
+    auto b = SwitchedOn(Model128);
+    LoadZ80(*b, f);
+    EXPECT_TRUE(
+        std::equal(a->memory.store.page(0), a->memory.store.page(8), b->memory.store.page(0)));
+}
+
+} // namespace
+} // namespace quib::test

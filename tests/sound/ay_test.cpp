@@ -1,0 +1,250 @@
+// The AY synthesis: tones, noise, envelopes, digital mode and the timing of
+// register writes within a frame.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "sound/ay.h"
+#include "tests/sound/sound_rig.h"
+
+namespace quib::test {
+namespace {
+
+constexpr uint8_t kOnlyToneA = 0x3E;  // mixer: tone A on, everything else off
+constexpr uint8_t kOnlyNoiseA = 0x37; // mixer: noise A on, everything else off
+
+// Channel A with tone period 0 holds its low level: sample 128 - 16 v / 12
+// for volume v, a different value for each v.
+int levelOfConstantTone(uint8_t sample) {
+    for (int v = 0; v < 16; ++v)
+        if (sample == 128 + (-16 * v) / 12) return v;
+    return -1;
+}
+
+// Samples of `frames` frames after writing `writes` at T-state 0 of the first.
+std::vector<uint8_t> play(SoundRig& rig, const std::vector<std::pair<uint8_t, uint8_t>>& writes,
+                          int frames) {
+    for (auto [reg, value] : writes) rig.ay(reg, value, 0);
+    std::vector<uint8_t> all;
+    for (int f = 0; f < frames; ++f) {
+        rig.tick();
+        all.insert(all.end(), rig.lastAy().begin(), rig.lastAy().end());
+    }
+    return all;
+}
+
+// The rising edges: samples at or above silence after one below it.
+int risingEdges(const std::vector<uint8_t>& samples) {
+    int edges = 0;
+    for (size_t i = 1; i < samples.size(); ++i) edges += samples[i - 1] < 128 && samples[i] >= 128;
+    return edges;
+}
+
+TEST(Ay, EachEnvelopeShapeStepsThroughItsLevels) {
+    // Steps 0-15, steps 16-31, and how far the envelope goes back after 31.
+    enum Ramp { Down, Up, Low, High };
+    const struct {
+        Ramp first, second;
+        int back;
+    } shapes[16] = {{Down, Low, 16},  {Down, Low, 16}, {Down, Low, 16}, {Down, Low, 16},
+                    {Up, Low, 16},    {Up, Low, 16},   {Up, Low, 16},   {Up, Low, 16},
+                    {Down, Down, 32}, {Down, Low, 16}, {Down, Up, 32},  {Down, High, 16},
+                    {Up, Up, 32},     {Up, High, 16},  {Up, Down, 32},  {Up, Low, 16}};
+    auto levelAt = [](Ramp r, int i) {
+        return r == Down ? 15 - i : r == Up ? i : r == Low ? 0 : 15;
+    };
+    for (int shape = 0; shape < 16; ++shape) {
+        std::string expected, got;
+        int step = 0;
+        for (int n = 0; n < 80; ++n) {
+            expected += std::to_string(levelAt(
+                            step < 16 ? shapes[shape].first : shapes[shape].second, step % 16)) +
+                        " ";
+            if (++step > 31) step -= shapes[shape].back;
+        }
+        SoundRig rig;
+        // Envelope period 4: one step per sample.
+        const std::vector<uint8_t> samples =
+            play(rig, {{7, kOnlyToneA}, {8, 0x10}, {11, 4}, {12, 0}, {13, uint8_t(shape)}}, 1);
+        for (int n = 0; n < 80; ++n) got += std::to_string(levelOfConstantTone(samples[n])) + " ";
+        EXPECT_EQ(got, expected) << "shape " << shape;
+    }
+}
+
+TEST(Ay, EnvelopePeriodWaitsForTheShapeWrite) {
+    SoundRig rig;
+    std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {8, 0x10}, {11, 4}, {13, 8}}, 1);
+    EXPECT_EQ(levelOfConstantTone(samples[0]), 15);
+    EXPECT_EQ(levelOfConstantTone(samples[1]), 14);
+
+    // A slower period alone changes nothing: still one step per sample.
+    samples = play(rig, {{11, 8}, {12, 0}}, 1);
+    for (int n = 1; n < 40; ++n)
+        EXPECT_EQ((levelOfConstantTone(samples[n - 1]) + 15) % 16, levelOfConstantTone(samples[n]))
+            << "sample " << n;
+
+    // The shape write starts it over at the new speed: two samples a step.
+    samples = play(rig, {{13, 8}}, 1);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(levelOfConstantTone(samples[n]), 15 - n / 2) << n;
+}
+
+TEST(Ay, TonePeriodsGiveFourOverPeriodCyclesPerSample) {
+    for (uint16_t period : {16, 252, 1000, 4095}) {
+        SoundRig rig;
+        const std::vector<uint8_t> samples = play(
+            rig, {{7, kOnlyToneA}, {0, uint8_t(period)}, {1, uint8_t(period >> 8)}, {8, 15}}, 40);
+        const double cycles = samples.size() * 4.0 / period;
+        EXPECT_NEAR(risingEdges(samples), cycles, 1.0) << "period " << period;
+        EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), 128 - 20);
+        EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 128 + 20);
+    }
+}
+
+TEST(Ay, AnEdgeInsideASampleWeighsBothLevels) {
+    // Period 12: a third of a cycle per sample. The first edge falls in the
+    // middle of sample 1, the second just after the start of sample 3.
+    SoundRig rig;
+    const std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {0, 12}, {8, 15}}, 1);
+    EXPECT_EQ(std::vector<uint8_t>(samples.begin(), samples.begin() + 4),
+              (std::vector<uint8_t>{108, 128, 148, 128 + (16 * (1 - 21844) / 21845 * 15) / 12}));
+}
+
+TEST(Ay, TonePeriodsZeroToTwoHoldOneLevel) {
+    for (uint8_t period : {0, 1, 2}) {
+        SoundRig rig;
+        const std::vector<uint8_t> samples =
+            play(rig, {{7, kOnlyToneA}, {0, period}, {1, 0}, {8, 12}}, 3);
+        EXPECT_EQ(samples, std::vector<uint8_t>(samples.size(), 128 - 16)) << int(period);
+    }
+}
+
+TEST(Ay, NoiseChangesOnlyOnItsClock) {
+    for (uint8_t period : {1, 5, 17}) {
+        SoundRig rig;
+        const std::vector<uint8_t> samples =
+            play(rig, {{7, kOnlyNoiseA}, {6, period}, {8, 15}}, 10);
+        std::vector<size_t> changes;
+        for (size_t i = 1; i < samples.size(); ++i) {
+            ASSERT_TRUE(samples[i] == 128 + 20 || samples[i] == 128 - 20) << int(samples[i]);
+            if (samples[i] != samples[i - 1]) changes.push_back(i);
+        }
+        // The output changes on about half of the clocks.
+        const size_t clocks = samples.size() / period;
+        EXPECT_GT(changes.size(), clocks / 4) << "period " << int(period);
+        EXPECT_LT(changes.size(), clocks * 3 / 4) << "period " << int(period);
+        // The first clock comes a sample late (the step is rounded down).
+        for (size_t k = 1; k < changes.size(); ++k)
+            EXPECT_EQ((changes[k] - changes[0]) % period, 0u) << "period " << int(period);
+    }
+}
+
+TEST(Ay, WritesLandAtTheirSampleWithTheRemaindersCarried) {
+    SoundRig rig;
+    ASSERT_EQ(rig.samplesPerFrame(), 554u);
+    rig.ay(7, kOnlyToneA, 12800);
+    // Volume writes 10.5 samples apart: the remainders carry once they pass 128.
+    for (int k = 0; k < 6; ++k) rig.ay(8, k % 2 ? 0 : 15, 12800 + 1344 * k);
+    rig.tick();
+    const std::vector<uint8_t>& block = rig.lastAy();
+    // The first write at sample 554 x 12800 / 70908 = 100; then 10, 10, 11, 10, 11 samples.
+    const std::pair<uint32_t, uint8_t> runs[] = {{0, 128},   {100, 108}, {110, 128}, {120, 108},
+                                                 {131, 128}, {141, 108}, {152, 128}, {554, 0}};
+    for (size_t r = 0; r + 1 < std::size(runs); ++r)
+        for (uint32_t s = runs[r].first; s < runs[r + 1].first; ++s)
+            EXPECT_EQ(block[s], runs[r].second) << "sample " << s;
+}
+
+TEST(Ay, NineVolumeWritesWithAllChannelsOffPlaySamples) {
+    for (uint8_t mixer : {0x3F, 0xFF}) {
+        SoundRig rig;
+        rig.ay(7, mixer, 1280);
+        for (int k = 1; k <= 9; ++k) rig.ay(8, 10, 1280 * (k + 1));
+        rig.ay(0, 5, 1280 * 12); // any other register ends it
+        rig.tick();
+        const std::vector<uint8_t>& block = rig.lastAy();
+        // Writes 10 samples apart from sample 10; the ninth volume write is at 100.
+        EXPECT_EQ(block[99], 128) << "eight writes are not yet samples";
+        for (uint32_t s = 100; s < 120; ++s) EXPECT_EQ(block[s], 128 + 2 * 10 + 2) << s;
+        EXPECT_EQ(block[120], 128);
+        EXPECT_FALSE(rig.m->sound.ay.digital);
+    }
+}
+
+TEST(Ay, DigitalWritesAtOneMomentBlendIntoOneSample) {
+    SoundRig rig;
+    rig.ay(7, 0x3F, 0);
+    for (int k = 0; k < 9; ++k) rig.ay(8, 15, 0);
+    rig.ay(9, 15, 1280); // digital from the ninth write: A at sample 0, then A and B
+    rig.ay(9, 15, 1280);
+    rig.tick();
+    const std::vector<uint8_t>& block = rig.lastAy();
+    EXPECT_EQ(block[0], 128 + 32);
+    // Two writes at the same moment: the first writes sample 10 alone, the
+    // second writes it again with a quarter of what was there.
+    EXPECT_EQ(block[10], 192 + (192 & 0x7F) / 4) << "blend of two writes";
+    EXPECT_EQ(block[553], 128 + 64);
+}
+
+TEST(Ay, FallsSilentNinetyFiveFramesAfterItsLastWrite) {
+    SoundRig rig;
+    const std::vector<uint8_t> silent(rig.samplesPerFrame(), 128);
+    rig.tick();
+    EXPECT_EQ(rig.lastAy(), silent) << "silent until first written";
+
+    play(rig, {{7, kOnlyToneA}, {0, 100}, {8, 15}}, 1);
+    for (int f = 1; f <= 95; ++f) {
+        rig.tick();
+        ASSERT_NE(rig.lastAy(), silent) << "frame " << f << " after the write";
+    }
+    rig.tick();
+    EXPECT_EQ(rig.lastAy(), silent) << "frame 96 after the write";
+
+    // The next write wakes it from its own sample on.
+    rig.ay(0, 100, 35454);
+    rig.tick();
+    const std::vector<uint8_t>& block = rig.lastAy();
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 277),
+              std::vector<uint8_t>(277, 128));
+    EXPECT_NE(std::vector<uint8_t>(block.begin() + 277, block.end()),
+              std::vector<uint8_t>(554 - 277, 128));
+}
+
+TEST(Ay, A48KNeverHearsTheAyPorts) {
+    SoundRig rig(Model48K);
+    rig.ay(7, kOnlyToneA, 100);
+    rig.ay(8, 15, 200);
+    for (int f = 0; f < 3; ++f) {
+        rig.tick();
+        EXPECT_EQ(rig.lastAy(), std::vector<uint8_t>(547, 128));
+    }
+}
+
+TEST(Ay, LowPassFilterSmoothsTheAyBlockToo) {
+    SoundRig rig;
+    rig.settings.bLowPassFilter = 1;
+    const std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {8, 15}}, 1);
+    EXPECT_EQ(samples[0], (108 + 128 + 128) / 3);
+    EXPECT_EQ(samples[1], (108 + 108 + 128) / 3);
+    EXPECT_EQ(samples[2], 108);
+}
+
+TEST(Ay, ResetTakesASnapshotsRegistersMasked) {
+    AyState ay;
+    const uint8_t regs[16] = {0x34, 0xF2, 0, 0, 0, 0, 0xFF, 0x3E, 0xFF, 0, 0, 0, 0, 0xFE, 0, 0};
+    ResetAy(ay, regs);
+    EXPECT_EQ(ay.regs[1], 0x02);
+    EXPECT_EQ(ay.regs[6], 0x1F);
+    EXPECT_EQ(ay.regs[8], 0x1F);
+    EXPECT_EQ(ay.regs[13], 0x0E);
+    EXPECT_EQ(ay.toneStep[0], 0x40000u / 0x234);
+    EXPECT_EQ(ay.noiseStep, 0x10000u / 0x1F);
+    EXPECT_TRUE(ay.envInUse);
+    ResetAy(ay);
+    EXPECT_EQ(ay.regs[7], 0xFF);
+    EXPECT_FALSE(ay.envInUse);
+    EXPECT_EQ(ay.noiseShift, 1u);
+}
+
+} // namespace
+} // namespace quib::test

@@ -1,0 +1,168 @@
+// Whole machines making sound: BASIC's BEEP through quibrun --audio, and a
+// BASIC program driving the AY through its ports.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "core/z80.h"
+#include "tests/sound/sound_rig.h"
+#include "tools/quibrun/typing.h"
+#include "tools/quibrun/wav_file.h"
+
+namespace quib::test {
+namespace {
+
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir() {
+        std::random_device seed;
+        do {
+            path = std::filesystem::temp_directory_path() /
+                   ("quib-sound-test-" + std::to_string(seed()));
+        } while (!std::filesystem::create_directory(path));
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+int runQuibrun(const std::string& arguments, std::string& output) {
+    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Tone {
+    double hz = 0;
+    double seconds = 0;
+};
+
+// The longest stretch of a steady tone above 20 Hz: rising crossings of
+// `middle` whose spacing changes by at most two samples from one cycle to the
+// next (key clicks are far slower).
+Tone longestTone(const std::vector<uint8_t>& samples, uint32_t rate, int middle) {
+    const double longest = rate / 20.0;
+    std::vector<size_t> rises;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < middle && samples[i] >= middle) rises.push_back(i);
+    size_t bestFirst = 0, bestLast = 0, first = 0;
+    for (size_t k = 1; k <= rises.size(); ++k) {
+        const bool steady = k < rises.size() && double(rises[k] - rises[k - 1]) < longest &&
+                            (k - first < 2 || std::abs(double(rises[k] - rises[k - 1]) -
+                                                       double(rises[k - 1] - rises[k - 2])) <= 2);
+        if (steady) continue;
+        if (k - 1 - first > bestLast - bestFirst) bestFirst = first, bestLast = k - 1;
+        first = k;
+    }
+    Tone t;
+    if (bestLast == bestFirst) return t;
+    const double span = double(rises[bestLast] - rises[bestFirst]);
+    t.hz = double(bestLast - bestFirst) * rate / span;
+    t.seconds = span / rate;
+    return t;
+}
+
+TEST(SoundE2e, BeepInBasicGivesMiddleCForASecond) {
+    // The ROM times BEEP's loop for a 3.5 MHz clock: middle C takes 13372
+    // T-states a cycle, so a machine with a longer frame sounds sharper. The
+    // WAV plays frames at 50 a second.
+    const struct {
+        const char* model;
+        const char* menu;    // keys that reach BASIC
+        const char* command; // as typed
+        unsigned keys;       // in the command
+        uint32_t rate, samplesPerFrame, frameLength;
+    } cases[] = {
+        {"48k", "", "{CS+SS}{SS+Z}1,0\\n", 6, 27300, 547, 69888},
+        {"128", "{CS+6}\\n", "BORDER 2: BEEP 1,0\\n", 19, 27698, 554, 70908},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const auto wav = dir.path / "beep.wav";
+        std::string out;
+        // Boot, reach BASIC, then record from the typing of the command on.
+        const int status = runQuibrun(std::string("--model ") + c.model + " --frames 150 --type '" +
+                                          c.menu + "' --frames 50 --audio " + wav.string() +
+                                          " --type '" + c.command + "' --frames 100",
+                                      out);
+        ASSERT_EQ(status, 0) << out;
+        WavSound sound;
+        std::string error;
+        ASSERT_TRUE(ReadWav(wav, sound, error)) << error;
+        EXPECT_EQ(sound.sampleRate, c.rate) << c.model;
+        EXPECT_EQ(sound.channels, 1);
+        EXPECT_EQ(sound.bitsPerSample, 8);
+        // Every frame: 12 for each key typed, then 100.
+        EXPECT_EQ(sound.samples.size(), (c.keys * 12 + 100) * c.samplesPerFrame) << c.model;
+
+        const double expected = c.frameLength * 50.0 / 13372; // 261.6 Hz at 3.5 MHz
+        const Tone tone = longestTone(sound.samples, sound.sampleRate, 160);
+        EXPECT_NEAR(tone.hz, expected, expected * 0.01) << c.model;
+        EXPECT_NEAR(tone.seconds, 1.0, 0.05) << c.model;
+    }
+}
+
+TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
+    SoundRig rig(Model128);
+    MachineState& m = *rig.m;
+    m.bSlowMemory = true;
+    StartMachine(m);
+    std::vector<uint8_t> mixed;
+    std::vector<uint8_t> frame(rig.samplesPerFrame());
+    auto runFrame = [&](MachineState& mm) {
+        RunFrame(mm);
+        const size_t before = rig.written[AyStream].size();
+        rig.tick();
+        if (rig.written[AyStream].size() == before) return;
+        MixSoundBlocks(rig.lastBeeper().data(), rig.lastAy().data(), uint32_t(frame.size()),
+                       frame.data());
+        mixed.insert(mixed.end(), frame.begin(), frame.end());
+    };
+    auto type = [&](const char* text) {
+        std::vector<KeyChord> chords;
+        std::string error;
+        ASSERT_TRUE(ParseKeys(text, chords, error)) << error;
+        TypeKeys(m, chords, {}, runFrame);
+    };
+    for (int f = 0; f < 150; ++f) runFrame(m);
+    type("{CS+6}\n");
+    for (int f = 0; f < 50; ++f) runFrame(m);
+    // Channel A alone, tone period 252: 3546900 / 2 / 16 / 252 = 440 Hz.
+    type("out 65533,7: out 49149,62: out 65533,0: out 49149,252: out 65533,1: out 49149,0: "
+         "out 65533,8: out 49149,15\n");
+    for (int f = 0; f < 80; ++f) runFrame(m);
+
+    EXPECT_EQ(m.sound.ay.toneStep[0], 0x40000u / 252);
+    EXPECT_EQ(m.sound.ay.toneAmp[0], 15);
+    EXPECT_EQ(m.sound.ay.toneAmp[1] + m.sound.ay.toneAmp[2] + m.sound.ay.noiseAmp, 0);
+
+    ScratchDir dir;
+    const auto path = dir.path / "ay.wav";
+    {
+        WavWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, rig.m->sound.geometry.baseRate, error)) << error;
+        ASSERT_TRUE(writer.append(mixed.data(), uint32_t(mixed.size())));
+        ASSERT_TRUE(writer.close());
+    }
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(ReadWav(path, sound, error)) << error;
+    ASSERT_EQ(sound.samples, mixed);
+    const Tone tone = longestTone(sound.samples, sound.sampleRate, 128);
+    EXPECT_NEAR(tone.hz, 440, 440 * 0.01);
+    EXPECT_GT(tone.seconds, 1.2) << "sounding on after the program ended";
+}
+
+} // namespace
+} // namespace quib::test

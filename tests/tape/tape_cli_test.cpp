@@ -1,0 +1,77 @@
+// quibrun's tape options: --tape, --play, --traps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& arguments) {
+    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
+    Result r{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+const std::string kSoftware = std::string(QUIB_TESTDATA_DIR) + "/corpus/software/";
+
+TEST(TapeCli, ATapLoadsThroughTheTrapsAndATzxThroughTheSignal) {
+    Result r = run("--model 48k --frames 150 --tape " + kSoftware +
+                   "hello_tap_00.tap --type 'j\"\"\\n' --frames 100 --screen-text");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\nHELLO WORLD\n"), std::string::npos) << r.out;
+
+    // A TZX waits for --play; typed first, LOAD "" is listening when it starts.
+    r = run("--model 48k --frames 150 --tape " + kSoftware +
+            "hello_tzx_00.tzx --type 'j\"\"\\n' --frames 200 --screen-text --play "
+            "--frames 2500 --screen-text");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t firstScreen = 0;
+    for (int line = 0; line < 24; ++line) firstScreen = r.out.find('\n', firstScreen) + 1;
+    EXPECT_EQ(r.out.substr(0, firstScreen).find("HELLO"), std::string::npos)
+        << "loaded before --play:\n"
+        << r.out;
+    EXPECT_NE(r.out.find("\nHELLO WORLD\n", firstScreen), std::string::npos) << r.out;
+}
+
+TEST(TapeCli, WithoutTrapsTheDefaultTapeCannotBeRead) {
+    Result r = run("--model 48k --frames 150 --type 'j\"\"\\n' --frames 100 --screen-text");
+    EXPECT_NE(r.out.find("DISK CAN'T BOOT / NO TAPE LOADED"), std::string::npos) << r.out;
+    // Off now and after the reset of a model change: LOAD "" listens to a silent tape.
+    r = run("--model 48k --traps off --model 128 --model 48k --frames 150 --type 'j\"\"\\n' "
+            "--frames 100 --screen-text");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("DEFAULT"), std::string::npos) << r.out;
+}
+
+TEST(TapeCli, BadTapeOptionsGiveAMessageAndAFailingStatus) {
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--tape game.z80", "not a .tap, .blk or .tzx file"},
+        {"--tape /nonexistent/game.tap", "cannot read /nonexistent/game.tap"},
+        {"--play", "--play needs a TZX tape"},
+        {"--tape " + kSoftware + "hello_tap_00.tap --play", "--play needs a TZX tape"},
+        {"--traps maybe", "--traps takes on or off, not maybe"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.arguments);
+        EXPECT_NE(r.status, 0) << c.arguments;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.arguments << ":\n" << r.out;
+    }
+}
+
+} // namespace

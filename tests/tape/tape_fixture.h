@@ -1,0 +1,230 @@
+#pragma once
+// Tapes for the tests: TZX files put together block by block, corpus files,
+// machines that run with the tape, and the signal the player gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/z80.h"
+#include "machine/reset.h"
+#include "tape/rom_traps.h"
+#include "tape/tape_deck.h"
+#include "tape/tzx_player.h"
+#include "tools/quibrun/screen_text.h"
+#include "tools/quibrun/typing.h"
+
+namespace quib::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void putWord(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8));
+}
+inline void putTriple(Bytes& b, uint32_t v) {
+    putWord(b, v), b.push_back(uint8_t(v >> 16));
+}
+inline void putDword(Bytes& b, uint32_t v) {
+    putWord(b, v), putWord(b, v >> 16);
+}
+inline void append(Bytes& b, const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
+
+// One TAP block: length, flag, payload, checksum.
+inline Bytes tapBlock(uint8_t flag, const Bytes& payload) {
+    Bytes b;
+    putWord(b, uint32_t(payload.size() + 2));
+    b.push_back(flag);
+    uint8_t sum = flag;
+    for (uint8_t v : payload) b.push_back(v), sum ^= v;
+    b.push_back(sum);
+    return b;
+}
+
+// A standard header block (type 0 program ... 3 code) and its name padded to ten.
+inline Bytes tapHeader(uint8_t type, const std::string& name, uint16_t length, uint16_t param1,
+                       uint16_t param2) {
+    Bytes payload = {type};
+    for (size_t i = 0; i < 10; ++i) payload.push_back(uint8_t(i < name.size() ? name[i] : ' '));
+    putWord(payload, length), putWord(payload, param1), putWord(payload, param2);
+    return tapBlock(0x00, payload);
+}
+
+// A TZX file, block by block.
+struct TzxFile {
+    Bytes bytes{'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};
+
+    TzxFile& standard(const Bytes& data, uint16_t pauseMs = 0) {
+        bytes.push_back(0x10);
+        putWord(bytes, pauseMs), putWord(bytes, uint32_t(data.size()));
+        return append(bytes, data), *this;
+    }
+    struct Turbo {
+        uint16_t pilot = 2168, sync1 = 667, sync2 = 735, zero = 855, one = 1710;
+        uint16_t pilotCount = 3220;
+        uint8_t usedBits = 8;
+        uint16_t pauseMs = 0;
+    };
+    TzxFile& turbo(const Turbo& t, const Bytes& data) {
+        bytes.push_back(0x11);
+        for (uint16_t w : {t.pilot, t.sync1, t.sync2, t.zero, t.one, t.pilotCount})
+            putWord(bytes, w);
+        bytes.push_back(t.usedBits);
+        putWord(bytes, t.pauseMs), putTriple(bytes, uint32_t(data.size()));
+        return append(bytes, data), *this;
+    }
+    TzxFile& tone(uint16_t pulse, uint16_t count) {
+        bytes.push_back(0x12);
+        return putWord(bytes, pulse), putWord(bytes, count), *this;
+    }
+    TzxFile& pulses(std::initializer_list<uint16_t> lengths) {
+        bytes.push_back(0x13), bytes.push_back(uint8_t(lengths.size()));
+        for (uint16_t l : lengths) putWord(bytes, l);
+        return *this;
+    }
+    TzxFile& pureData(uint16_t zero, uint16_t one, uint8_t usedBits, uint16_t pauseMs,
+                      const Bytes& data) {
+        bytes.push_back(0x14);
+        putWord(bytes, zero), putWord(bytes, one), bytes.push_back(usedBits);
+        putWord(bytes, pauseMs), putTriple(bytes, uint32_t(data.size()));
+        return append(bytes, data), *this;
+    }
+    TzxFile& direct(uint16_t sampleT, uint8_t usedBits, uint16_t pauseMs, const Bytes& data) {
+        bytes.push_back(0x15);
+        putWord(bytes, sampleT), putWord(bytes, pauseMs), bytes.push_back(usedBits);
+        putTriple(bytes, uint32_t(data.size()));
+        return append(bytes, data), *this;
+    }
+    TzxFile& csw(uint32_t rate, uint8_t compression, uint32_t pulseCount, const Bytes& data,
+                 uint16_t pauseMs = 0) {
+        bytes.push_back(0x18);
+        putDword(bytes, uint32_t(10 + data.size())), putWord(bytes, pauseMs);
+        putTriple(bytes, rate), bytes.push_back(compression), putDword(bytes, pulseCount);
+        return append(bytes, data), *this;
+    }
+    TzxFile& pause(uint16_t ms) { return bytes.push_back(0x20), putWord(bytes, ms), *this; }
+    TzxFile& jump(int16_t blocks) {
+        return bytes.push_back(0x23), putWord(bytes, uint16_t(blocks)), *this;
+    }
+    TzxFile& loopStart(uint16_t passes) {
+        return bytes.push_back(0x24), putWord(bytes, passes), *this;
+    }
+    TzxFile& loopEnd() { return bytes.push_back(0x25), *this; }
+    TzxFile& call(std::initializer_list<int16_t> offsets) {
+        bytes.push_back(0x26), putWord(bytes, uint32_t(offsets.size()));
+        for (int16_t o : offsets) putWord(bytes, uint16_t(o));
+        return *this;
+    }
+    TzxFile& ret() { return bytes.push_back(0x27), *this; }
+    TzxFile& stopIf48K() { return bytes.push_back(0x2A), putDword(bytes, 0), *this; }
+    TzxFile& text(const std::string& s) {
+        bytes.push_back(0x30), bytes.push_back(uint8_t(s.size()));
+        return bytes.insert(bytes.end(), s.begin(), s.end()), *this;
+    }
+    TzxFile& raw(const Bytes& b) { return append(bytes, b), *this; }
+};
+
+// The signal as (T-state, level) at every change.
+struct Edge {
+    int64_t t;
+    int level;
+    bool operator==(const Edge&) const = default;
+};
+
+// Pulse lengths between the changes.
+inline std::vector<int64_t> pulseLengths(const std::vector<Edge>& edges) {
+    std::vector<int64_t> out;
+    for (size_t i = 1; i < edges.size(); ++i) out.push_back(edges[i].t - edges[i - 1].t);
+    return out;
+}
+
+// A 48K (or other model) that only plays tapes: no ROM, no frames. The
+// player is read at every T-state, so every change shows at its exact time.
+struct Deck {
+    std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+
+    explicit Deck(const Bytes& tzx, MachineModel model = Model48K) {
+        m->iZXModel = m->model = model;
+        ResetMachine(*m);
+        InsertTzxFile(*m, tzx);
+        TzxPlayerStart(*m, false);
+    }
+    int level(int64_t t) {
+        m->cpu.tstate = uint32_t(t);
+        return (TzxPlayerRead(*m, 0) >> 6) & 1;
+    }
+    // Reads from `from` until the tape stops or `until`; the first entry is
+    // the level at `from`.
+    std::vector<Edge> record(int64_t from, int64_t until) {
+        std::vector<Edge> edges{{from, level(from)}};
+        for (int64_t t = from + 1; t < until && m->tape.player.playing; ++t) {
+            const int l = level(t);
+            if (l != edges.back().level) edges.push_back({t, l});
+        }
+        return edges;
+    }
+};
+
+// Corpus files, read in place.
+inline std::filesystem::path corpusPath(const std::string& name) {
+    return std::filesystem::path(QUIB_TESTDATA_DIR) / "corpus" / name;
+}
+inline Bytes readCorpus(const std::string& name) {
+    std::ifstream f(corpusPath(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A whole Spectrum running its ROM, with the tape moving frame by frame.
+struct Spectrum {
+    std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+
+    explicit Spectrum(MachineModel model, bool traps = true) {
+        m->iZXModel = model;
+        m->bSlowMemory = true;
+        m->tape.bRomTraps = traps;
+        StartMachine(*m);
+        FillStartupScreen(*m);
+        frames(150);
+    }
+    void frame() {
+        RunFrame(*m);
+        TzxPlayerFrameEnd(*m);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void type(const char* text) {
+        std::vector<KeyChord> chords;
+        std::string error;
+        ASSERT_TRUE(ParseKeys(text, chords, error)) << error;
+        TypeKeys(*m, chords, {}, [this](MachineState&) { frame(); });
+    }
+    // LOAD "" as typed on the 48K keyboard, or the tape loader of the
+    // 128-type menus (their first entry).
+    void startLoad() {
+        if (m->model < Model128) {
+            type("j\"\"\n");
+        } else {
+            type("\n");
+        }
+    }
+    std::string screen() const {
+        std::string all;
+        for (const std::string& line : ScreenText(*m)) all += line + "\n";
+        return all;
+    }
+    bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }
+    Bytes screenBytes() const {
+        return Bytes(m->displayedScreen(), m->displayedScreen() + kScreenBytes);
+    }
+};
+
+} // namespace quib::test

@@ -1,0 +1,124 @@
+// quibrun's screenshots of running machines, read back from the PNG files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "tools/png/png_file.h"
+
+namespace quib::test {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result Quibrun(const std::string& arguments) {
+    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
+    Result r{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct TempPng {
+    std::filesystem::path path;
+    TempPng() {
+        std::random_device seed;
+        path = std::filesystem::temp_directory_path() /
+               ("quib-screenshot-" + std::to_string(seed()) + ".png");
+    }
+    ~TempPng() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    RgbImage read() const {
+        RgbImage image;
+        std::string error;
+        EXPECT_TRUE(ReadPng(path, image, error)) << error;
+        return image;
+    }
+};
+
+using Colour = std::array<uint8_t, 3>;
+Colour At(const RgbImage& image, uint32_t x, uint32_t y) {
+    const uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+// Full screen with scan lines (the default): the brighter colours on even
+// rows, black odd rows.
+const Colour kBlack{0, 0, 0}, kRed{224, 0, 0}, kBlue{0, 0, 224}, kWhite{224, 224, 224};
+
+TEST(Screenshot, BorderTwoInOneTwoEightBasicTurnsTheBorderRed) {
+    TempPng png;
+    const Result r = Quibrun("--model 128 --border --frames 150 --type '{CS+6}\\n' --frames 50 "
+                             "--type 'border 2: beep 1,0\\n' --frames 60 --screenshot " +
+                             png.path.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const RgbImage image = png.read();
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
+    for (auto [x, y] : {std::pair{20u, 20u}, {620u, 20u}, {20u, 240u}, {620u, 240u}, {320u, 460u}})
+        EXPECT_EQ(At(image, x, y), kRed) << x << "," << y;
+    EXPECT_EQ(At(image, 20, 21), kBlack) << "odd rows are scan lines";
+    EXPECT_EQ(At(image, 0, 0), kBlack) << "rounded corner";
+    EXPECT_EQ(At(image, 320, 240), kWhite) << "the 128 editor's paper";
+}
+
+TEST(Screenshot, AProgramChangingTheBorderAllFrameLongGivesStripes) {
+    // 48 BASIC: 10 BORDER 1: BORDER 2: GO TO 10, then RUN.
+    TempPng png;
+    const Result r = Quibrun("--model 48k --border --frames 150 --type '10b1:b2:g10\\nr\\n' "
+                             "--frames 10 --screenshot " +
+                             png.path.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const RgbImage image = png.read();
+    ASSERT_EQ(image.width, 640u);
+    unsigned red = 0, blue = 0;
+    for (uint32_t y = 0; y < 480; y += 2) {
+        red += At(image, 30, y) == kRed;
+        blue += At(image, 30, y) == kBlue;
+    }
+    EXPECT_GT(red, 10u);
+    EXPECT_GT(blue, 10u);
+}
+
+TEST(Screenshot, TheWindowLayoutShowsThePaperOnly) {
+    TempPng png;
+    const Result r = Quibrun("--model 48k --frames 150 --screenshot " + png.path.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const RgbImage image = png.read();
+    ASSERT_EQ(image.width, 256u);
+    ASSERT_EQ(image.height, 192u);
+    EXPECT_EQ(At(image, 0, 0), (Colour{184, 184, 184})) << "white paper, standard set";
+    unsigned ink = 0; // the copyright line at the bottom
+    for (uint32_t y = 184; y < 192; ++y)
+        for (uint32_t x = 0; x < 256; ++x) ink += At(image, x, y) == Colour{0, 0, 0};
+    EXPECT_GT(ink, 100u);
+}
+
+TEST(Screenshot, BeforeAnyFrameTheScreenIsDrawnAsItStands) {
+    TempPng png;
+    const Result r = Quibrun("--model 48k --screenshot " + png.path.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(png.read().width, 256u);
+}
+
+TEST(Screenshot, AnUnwritableFileFailsWithAMessage) {
+    const Result r = Quibrun("--model 48k --frames 1 --screenshot /nonexistent-folder/x.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("cannot write /nonexistent-folder/x.png"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace quib::test

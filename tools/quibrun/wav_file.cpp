@@ -1,0 +1,127 @@
+#include "tools/quibrun/wav_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace quib {
+
+namespace {
+
+constexpr uint32_t kHeaderBytes = 44;
+
+void putLE(uint8_t* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t getLE(const uint8_t* at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint32_t(at[i]) << (8 * i);
+    return v;
+}
+
+void header(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
+    std::memcpy(h, "RIFF", 4);
+    putLE(h + 4, 36 + dataBytes, 4);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    putLE(h + 16, 16, 4);   // fmt chunk size
+    putLE(h + 20, 1, 2);    // PCM
+    putLE(h + 22, 1, 2);    // mono
+    putLE(h + 24, rate, 4); // samples a second
+    putLE(h + 28, rate, 4); // bytes a second
+    putLE(h + 32, 1, 2);    // block alignment
+    putLE(h + 34, 8, 2);    // bits per sample
+    std::memcpy(h + 36, "data", 4);
+    putLE(h + 40, dataBytes, 4);
+}
+
+} // namespace
+
+void MixSoundBlocks(const uint8_t* beeper, const uint8_t* ay, uint32_t count, uint8_t* out) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const int v = int(beeper[i]) + int(ay[i]) - 128;
+        out[i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
+WavWriter::~WavWriter() {
+    close();
+}
+
+bool WavWriter::open(const std::filesystem::path& path, uint32_t sampleRate, std::string& error) {
+    close();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    rate_ = sampleRate;
+    dataBytes_ = 0;
+    failed_ = false;
+    uint8_t h[kHeaderBytes];
+    header(h, rate_, 0);
+    failed_ = std::fwrite(h, 1, kHeaderBytes, file_) != kHeaderBytes;
+    return true;
+}
+
+bool WavWriter::append(const uint8_t* samples, uint32_t count) {
+    if (!file_ || failed_) return false;
+    if (std::fwrite(samples, 1, count, file_) != count) return !(failed_ = true);
+    dataBytes_ += count;
+    return true;
+}
+
+bool WavWriter::close() {
+    if (!file_) return true;
+    uint8_t h[kHeaderBytes];
+    header(h, rate_, dataBytes_);
+    bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
+              std::fwrite(h, 1, kHeaderBytes, file_) == kHeaderBytes;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+}
+
+bool ReadWav(const std::filesystem::path& path, WavSound& sound, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>()};
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4)) {
+        error = "not a WAV file";
+        return false;
+    }
+    bool haveFormat = false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t size = getLE(&bytes[at + 4], 4);
+        const size_t body = at + 8;
+        const size_t available = bytes.size() - body;
+        if (!std::memcmp(&bytes[at], "fmt ", 4)) {
+            if (size < 16 || available < 16 || getLE(&bytes[body], 2) != 1) {
+                error = "not PCM";
+                return false;
+            }
+            sound.channels = uint16_t(getLE(&bytes[body + 2], 2));
+            sound.sampleRate = getLE(&bytes[body + 4], 4);
+            sound.bitsPerSample = uint16_t(getLE(&bytes[body + 14], 2));
+            haveFormat = true;
+        } else if (!std::memcmp(&bytes[at], "data", 4)) {
+            if (!haveFormat) break;
+            const size_t n = size < available ? size : available;
+            sound.samples.assign(bytes.begin() + body, bytes.begin() + body + n);
+            return true;
+        }
+        if (size > available) break;
+        at = body + size + (size & 1);
+    }
+    error = "no format and data chunks";
+    return false;
+}
+
+} // namespace quib

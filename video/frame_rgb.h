@@ -1,0 +1,15 @@
+#pragma once
+// A rendered frame as the display shows it, in 8-bit red, green, blue.
+#include <cstdint>
+#include <vector>
+
+#include "video/frame_bitmap.h"
+
+namespace quib {
+
+// width x height x 3 bytes, row by row. The full-screen layout gets what the
+// display does to it: with scan lines, the brighter colour set and black odd
+// rows; without, each odd row repeating the row above.
+std::vector<uint8_t> FrameToRgb(const FrameBitmap& frame, bool scanLines);
+
+} // namespace quib
