@@ -299,6 +299,9 @@ bool LoadRiff(RiffContext& c, std::span<const uint8_t> source) {
         std::array<uint8_t, kZ80ChunkSize> regs = z80Bytes(m.cpu);
         overlay(regs, form->find("rZ80"));
         setZ80(m.cpu, regs);
+        // A saved machine sits between frames; a damaged count far beyond the
+        // frame would stall the machine for thousands of frames.
+        if (m.cpu.tstate >= m.timing.frameLength) m.cpu.tstate %= m.timing.frameLength;
         if (const RiffChunk* r048 = form->find("r048")) {
             std::array<uint8_t, k48ChunkSize> ula = ula48Bytes(m);
             overlay(ula, r048);

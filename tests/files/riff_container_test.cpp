@@ -431,6 +431,14 @@ TEST(RiffContainer, FileWithoutFormatTakesItsModelFromTheChunks) {
     }
 }
 
+TEST(RiffContainer, ADamagedTStateCountStaysInsideTheFrame) {
+    Desk d(Model48K);
+    std::vector<uint8_t> regs(33, 0);
+    regs[29] = regs[30] = regs[31] = regs[32] = 0xFF;
+    ASSERT_TRUE(d.load(Form({{"rZ80", regs}})));
+    EXPECT_LT(d.m.cpu.tstate, d.m.timing.frameLength);
+}
+
 TEST(RiffContainer, DamagedChunksNeverReachBeyondThemselves) {
     Desk a(Model128);
     a.settings.dwCompression = 0;

@@ -13,6 +13,7 @@
 #include "files/sna.h"
 #include "files/z80_snapshot.h"
 #include "tests/files/snapshot_fixture.h"
+#include "tests/quibrun_command.h"
 #include "tools/quibrun/screen_text.h"
 
 namespace quib::test {
@@ -183,22 +184,9 @@ TEST(SampleSnapshots, StackInRomPopsPcFromRom) {
 }
 
 // quibrun from the command line.
-struct Result {
-    int status;
-    std::string out;
-};
-
+using Result = test::QuibrunResult;
 Result quibrun(const std::string& arguments) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
-    Result r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::RunQuibrun(arguments);
 }
 
 struct ScratchFolder {

@@ -1,6 +1,5 @@
 // quibrun from the command line: actions in order, output and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,25 +7,14 @@
 
 #include "tests/machine/machine_fixture.h"
 
+#include "tests/quibrun_command.h"
+
 namespace quib::test {
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
+using Result = QuibrunResult;
 Result run(const std::string& arguments) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
-    Result r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunQuibrun(arguments);
 }
 
 TEST(QuibrunCli, BootsAndPrintsTheScreen) {

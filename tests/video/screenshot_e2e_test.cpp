@@ -1,6 +1,5 @@
 // quibrun's screenshots of running machines, read back from the PNG files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,25 +8,14 @@
 
 #include "tools/png/png_file.h"
 
+#include "tests/quibrun_command.h"
+
 namespace quib::test {
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
+using Result = QuibrunResult;
 Result Quibrun(const std::string& arguments) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
-    Result r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunQuibrun(arguments);
 }
 
 struct TempPng {

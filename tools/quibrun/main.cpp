@@ -332,10 +332,10 @@ int startRealtime(Runner& r, const char*) {
     return 0;
 }
 
-int pressKeys(Runner& r, const char* spec) {
+int pressKeys(Runner& r, const char* keys) {
     std::vector<quib::PcChord> chords;
     std::string error;
-    if (!quib::ParsePcKeys(spec, chords, error)) {
+    if (!quib::ParsePcKeys(keys, chords, error)) {
         std::fprintf(stderr, "quibrun: --keys: %s\n", error.c_str());
         return 2;
     }
@@ -514,7 +514,7 @@ const Option kOptions[] = {
     {"--contended", "on|off", "memory contention (default on)", setContended},
     {"--frames", "N", "run N frames", runFrames},
     {"--type", "TEXT", "type TEXT on the keyboard (\\n = ENTER, {CS+6} = keys together)", typeText},
-    {"--keys", "SPEC", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
+    {"--keys", "KEYS", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
      pressKeys},
     {"--realtime", nullptr, "run the frames that follow on the emulation thread at real speed",
      startRealtime},

@@ -61,14 +61,14 @@ bool keyByName(std::string_view name, PcKey& key) {
 
 } // namespace
 
-bool ParsePcKeys(std::string_view spec, std::vector<PcChord>& chords, std::string& error) {
+bool ParsePcKeys(std::string_view text, std::vector<PcChord>& chords, std::string& error) {
     size_t i = 0;
     while (true) {
-        while (i < spec.size() && std::isspace(static_cast<unsigned char>(spec[i]))) ++i;
-        if (i >= spec.size()) return true;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size()) return true;
         size_t end = i;
-        while (end < spec.size() && !std::isspace(static_cast<unsigned char>(spec[end]))) ++end;
-        std::string_view word = spec.substr(i, end - i);
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        std::string_view word = text.substr(i, end - i);
         i = end;
         PcChord chord;
         while (true) {
@@ -76,7 +76,7 @@ bool ParsePcKeys(std::string_view spec, std::vector<PcChord>& chords, std::strin
             const std::string_view name = word.substr(0, plus);
             PcKey key;
             if (name.empty()) {
-                error = "empty key name in '" + std::string(spec.substr(0, end)) + "'";
+                error = "empty key name in '" + std::string(text.substr(0, end)) + "'";
                 return false;
             }
             if (!keyByName(name, key)) {

@@ -25,7 +25,7 @@ using PcChord = std::vector<PcKey>;
 // Space, Backspace, Tab, Shift (the left one), LShift, RShift, Ctrl, Left, Up,
 // Right, Down, Insert, Num0-Num9, NumPlus, F1-F12, Comma, Minus, Period.
 // Returns false with a message for an unknown name or an empty chord.
-bool ParsePcKeys(std::string_view spec, std::vector<PcChord>& chords, std::string& error);
+bool ParsePcKeys(std::string_view text, std::vector<PcChord>& chords, std::string& error);
 
 // Where a pressed PC key lands: the key events and the state the host reports.
 struct PcKeyboard {
