@@ -45,7 +45,10 @@ fuzz: deps
 
 bench: build
 	build/bench/core_bench $(QUIB_TESTDATA_DIR)/z80/zex/zexdoc.com
+	build/bench/render_bench
 	build/bench/sound_bench
+	build/bench/tape_bench $(QUIB_TESTDATA_DIR)/corpus
+	build/bench/riff_bench $(QUIB_TESTDATA_DIR)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
