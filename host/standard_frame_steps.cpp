@@ -13,7 +13,9 @@ namespace quib {
 
 namespace {
 
-ProgramParts& partsOf(void* context) { return *static_cast<ProgramParts*>(context); }
+ProgramParts& partsOf(void* context) {
+    return *static_cast<ProgramParts*>(context);
+}
 
 } // namespace
 

@@ -81,8 +81,8 @@ TEST(ZipExtract, EachKindOfArchiveGivesItsMessage) {
         {"deflated", entry([](ZipEntryRecipe&) {}), true, ""},
         {"deflated with extra field", entry([](ZipEntryRecipe& e) { e.extra.assign(40, 0xAB); }),
          true, ""},
-        {"deflated with data descriptor", entry([](ZipEntryRecipe& e) { e.descriptor = true; }), true,
-         ""},
+        {"deflated with data descriptor", entry([](ZipEntryRecipe& e) { e.descriptor = true; }),
+         true, ""},
         {"stored with data descriptor",
          entry([](ZipEntryRecipe& e) { e.method = 0, e.descriptor = true; }), true, ""},
         // The destination is sized from the local header, which says 0.

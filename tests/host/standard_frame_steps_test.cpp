@@ -31,7 +31,8 @@ TEST(StandardFrameSteps, AMachineBootsOnTheThreadWithPictureAndSound) {
         InitEmulationLock(e);
         StartEmulation(e, nullptr);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (headless.display.framesPresented() < 150 && std::chrono::steady_clock::now() < deadline)
+        while (headless.display.framesPresented() < 150 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         PauseEmulation(e);
         bool booted = false;

@@ -176,16 +176,19 @@ int setModel(Runner& r, const char* name) {
     return 2;
 }
 
+// Reads the value of an on/off option; false (after a message) for anything else.
+bool parseOnOff(const char* option, const char* value, bool& on) {
+    if (!std::strcmp(value, "on") || !std::strcmp(value, "off")) {
+        on = value[1] == 'n';
+        return true;
+    }
+    std::fprintf(stderr, "quibrun: %s takes on or off, not %s\n", option, value);
+    return false;
+}
+
 int setContended(Runner& r, const char* value) {
     bool on;
-    if (!std::strcmp(value, "on")) {
-        on = true;
-    } else if (!std::strcmp(value, "off")) {
-        on = false;
-    } else {
-        std::fprintf(stderr, "quibrun: --contended takes on or off, not %s\n", value);
-        return 2;
-    }
+    if (!parseOnOff("--contended", value, on)) return 2;
     r.contended = on;
     if (r.machine) {
         r.machine->bSlowMemory = on;
@@ -447,14 +450,7 @@ int playTape(Runner& r, const char*) {
 
 int setTraps(Runner& r, const char* value) {
     bool on;
-    if (!std::strcmp(value, "on")) {
-        on = true;
-    } else if (!std::strcmp(value, "off")) {
-        on = false;
-    } else {
-        std::fprintf(stderr, "quibrun: --traps takes on or off, not %s\n", value);
-        return 2;
-    }
+    if (!parseOnOff("--traps", value, on)) return 2;
     MachineState& m = r.m();
     m.tape.bRomTraps = on; // also for the ROMs of later resets
     quib::SetRomTraps(m, on);
