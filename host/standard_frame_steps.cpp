@@ -25,6 +25,7 @@ void ApplyMachineSettings(MachineState& m, const Settings& s) {
     m.bSlowMemory = s.bSlowMemory != 0;
     m.bMatrixEffect = s.bMatrixEffect != 0;
     m.diskState.bTwoDrives = s.bTwoDrives != 0;
+    m.tape.dwTapeByteTicks = s.dwTapeByteTicks;
     const auto model = MachineModel(s.iZXModel.load());
     if (IsKnownModel(model)) m.iZXModel = model; // an unknown code keeps the default
 }

@@ -13,6 +13,23 @@
 namespace quib {
 namespace {
 
+TEST(StandardFrameSteps, SettingsReachTheMachine) {
+    auto m = std::make_unique<MachineState>();
+    Settings settings;
+    settings.iZXModel = Model128;
+    settings.bSlowMemory = 1;
+    settings.dwTapeByteTicks = 450;
+    settings.bTwoDrives = 1;
+    ApplyMachineSettings(*m, settings);
+    EXPECT_EQ(m->iZXModel, Model128);
+    EXPECT_TRUE(m->bSlowMemory);
+    EXPECT_EQ(m->tape.dwTapeByteTicks, 450u);
+    EXPECT_TRUE(m->diskState.bTwoDrives);
+    settings.iZXModel = 17; // not a model: the machine keeps its default
+    ApplyMachineSettings(*m, settings);
+    EXPECT_EQ(m->iZXModel, Model128);
+}
+
 TEST(StandardFrameSteps, AMachineBootsOnTheThreadWithPictureAndSound) {
     HeadlessHost headless{std::filesystem::path()};
     std::atomic<int> soundWrites{0};
