@@ -10,6 +10,7 @@
 #include "core/z80.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
+#include "tests/scratch_dir.h"
 
 namespace quib::test {
 
@@ -37,24 +38,6 @@ struct Spectrum {
     void poke(uint16_t a, std::initializer_list<uint8_t> bytes) {
         for (uint8_t b : bytes) m->memory.map.writeByte(a++, b);
     }
-};
-
-// A fresh folder, removed with its contents afterwards.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        std::random_device seed;
-        do {
-            path = std::filesystem::temp_directory_path() /
-                   ("quib-machine-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path));
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
 } // namespace quib::test

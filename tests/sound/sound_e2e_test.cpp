@@ -1,7 +1,6 @@
 // Whole machines making sound: BASIC's BEEP through quibrun --audio, and a
 // BASIC program driving the AY through its ports.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <string>
 
 #include "core/z80.h"
+#include "tests/quibrun_command.h"
+#include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
 #include "tools/quibrun/typing.h"
 #include "tools/quibrun/wav_file.h"
@@ -16,30 +17,10 @@
 namespace quib::test {
 namespace {
 
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        std::random_device seed;
-        do {
-            path = std::filesystem::temp_directory_path() /
-                   ("quib-sound-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path));
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 int runQuibrun(const std::string& arguments, std::string& output) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    QuibrunResult r = RunQuibrun(arguments);
+    output += r.out;
+    return r.status;
 }
 
 struct Tone {

@@ -1,28 +1,17 @@
 // quibrun's tape options: --tape, --play, --traps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "tests/quibrun_command.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
+using quib::test::QuibrunResult;
+using Result = QuibrunResult;
 Result run(const std::string& arguments) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
-    Result r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return quib::test::RunQuibrun(arguments);
 }
 
 const std::string kSoftware = std::string(QUIB_TESTDATA_DIR) + "/corpus/software/";
