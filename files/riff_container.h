@@ -14,30 +14,10 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "machine/machine_state.h"
+#include "files/file_state.h"
 #include "tape/tape_image.h"
 
 namespace quib {
-
-// The texts that describe the current file; only this container stores them.
-struct FileDetails {
-    std::string name;
-    std::string copyright;
-    std::string creationDate;
-    std::string genre;
-    std::string keywords;
-    std::string comments;
-    bool operator==(const FileDetails&) const = default;
-};
-
-// A disk image a file brought in for drive A, with kBufferSlack zero bytes
-// behind it. While attached, drive A reads and writes it in place.
-struct DiskImageBuffer {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 + kBufferSlack); // no valid disk
-    size_t length = 64;
-
-    std::span<uint8_t> image() { return {bytes.data(), length}; }
-    std::span<const uint8_t> image() const { return {bytes.data(), length}; }
-};
 
 // What a load or save works on. The file commands own the disk buffer, its
 // flag and the details; the tape travels in the machine's deck.

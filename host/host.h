@@ -5,6 +5,7 @@
 
 #include "host/device_types.h"
 #include "host/registry_value.h"
+#include "host/tape_browser_entry.h"
 #include "video/frame_bitmap.h"
 
 namespace quib {
@@ -92,6 +93,16 @@ struct Host {
     // lock held either way. The bitmap is the engine's and is rewritten after
     // the call returns: take a copy of what is needed.
     void (*presentFrame)(void* context, const FrameBitmap& frame) = nullptr;
+
+    // --- Main window and tape browser (opens) ---
+    // The current file changed: the window's caption follows `fileName`.
+    void (*refreshTitle)(void* context, std::string_view fileName) = nullptr;
+    // Shows the tape browser, with a Cancel button when `withCancel`. For a TZX
+    // list `playing` is the "tape is playing" box, in and out. Returns the
+    // index of the chosen entry, or -1 when cancelled. Unset: the preselected
+    // entry is chosen, as OK would.
+    int (*browseTape)(void* context, const TapeBrowserList& list, bool withCancel,
+                      bool& playing) = nullptr;
 };
 
 } // namespace quib
