@@ -75,11 +75,13 @@ template <class Bus> struct Cpu {
     QUIB_INLINE uint8_t peek(uint16_t a) const { return m.memory.map.readByte(a); }
     QUIB_INLINE void poke(uint16_t a, uint8_t v) { m.memory.map.writeByte(a, v); }
 
-    QUIB_INLINE uint8_t fetch() { // M1: 4 T-states and a refresh
+    // M1: 4 T-states and a refresh. It reads through the fetch map, the only
+    // view of memory that shows the tape traps.
+    QUIB_INLINE uint8_t fetch() {
         Bus::contend(*this, PC);
         t += 4;
         ++R;
-        return peek(PC++);
+        return m.memory.map.fetchByte(PC++);
     }
     QUIB_INLINE uint8_t rd(uint16_t a) {
         Bus::contend(*this, a);
@@ -282,16 +284,16 @@ template <class Bus> struct Cpu {
                                                             : m.timing.frameLength;
     }
 
-    // Runs due events; returns true when the frame is over.
+    // Runs due events; returns true when the frame is over. The ULA holds INT
+    // for the whole pulse whatever the processor does, so an interrupt
+    // routine that re-enables interrupts and returns inside the pulse is
+    // entered again.
     bool serviceEvents() {
         if (m.events.intPending) {
-            if (t < m.timing.intLength) {
-                if (IFF1) {
-                    acceptInterrupt();
-                    m.events.intPending = 0;
-                }
-            } else {
+            if (t >= m.timing.intLength) {
                 m.events.intPending = 0;
+            } else if (IFF1) {
+                acceptInterrupt();
             }
         }
         if (t >= m.cpu.nextEventT || t >= m.timing.frameLength) {
@@ -306,10 +308,7 @@ template <class Bus> struct Cpu {
         const FrameTiming& ft = m.timing;
         t -= ft.frameLength;
         m.events.intPending = (ft.intLength > 0 && t < ft.intLength) ? 1 : 0;
-        if (m.events.intPending && IFF1) {
-            acceptInterrupt();
-            m.events.intPending = 0;
-        }
+        if (m.events.intPending && IFF1) acceptInterrupt();
     }
 
     void trap(uint8_t code) {

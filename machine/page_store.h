@@ -18,13 +18,17 @@ struct PageStore {
 
 // Where each 16 KB slot of the Z80 address space reads and writes, and whether
 // it is contended. Writes to a ROM page in slot 0 land in the ROM sink.
+// Opcode fetches (M1 cycles) have a map of their own: it is the read map,
+// except that the BASIC ROM in slot 0 may be seen with the tape traps in it.
 struct PageMap {
     uint8_t* read[4] = {};
     uint8_t* write[4] = {};
+    const uint8_t* fetch[4] = {};
     uint8_t contended[4] = {};
     uint8_t page[4] = {}; // page number mapped in each slot
 
     uint8_t readByte(uint16_t a) const { return read[a >> 14][a & 0x3FFF]; }
+    uint8_t fetchByte(uint16_t a) const { return fetch[a >> 14][a & 0x3FFF]; }
     void writeByte(uint16_t a, uint8_t v) const { write[a >> 14][a & 0x3FFF] = v; }
     bool isContended(uint16_t a) const { return contended[a >> 14] != 0; }
 };
@@ -32,10 +36,21 @@ struct PageMap {
 struct Memory {
     PageStore store;
     std::array<uint8_t, kPageSize> romSink{}; // absorbs writes to ROM; never read
+    // The BASIC ROM as opcode fetches see it while `fetchTrappedRom` is set:
+    // data reads keep the ROM's own bytes, so a program that checksums the
+    // ROM still knows it. Only slot 0 shows it, where the program cannot
+    // write the ROM; whoever replaces the ROM image makes the copy again
+    // (SetRomTraps).
+    std::array<uint8_t, kPageSize> trappedRom{};
+    bool fetchTrappedRom = false;
     PageMap map;
 };
 
 // Maps page 0-11 into slot 0-3; anything out of range changes nothing.
 void MapPage(Memory& mem, unsigned slot, unsigned page);
+
+// Switches opcode fetches from the BASIC ROM to `trappedRom` or back,
+// for the slot that holds it now and for later mappings.
+void FetchTrappedRom(Memory& mem, bool on);
 
 } // namespace quib

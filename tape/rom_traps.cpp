@@ -1,5 +1,6 @@
 #include "tape/rom_traps.h"
 
+#include <cstring>
 #include <vector>
 
 #include "files/slt.h"
@@ -151,20 +152,28 @@ void loadSltLevel(MachineState& m) {
 } // namespace
 
 void SetRomTraps(MachineState& m, bool on) {
-    uint8_t* rom = m.memory.store.page(kBasicRomPage);
-    for (const TrapSite& site : kTrapSites) {
-        uint8_t* at = rom + site.offset;
-        const uint8_t* from = on ? site.rom : kTrapOpcode;
-        const uint8_t* to = on ? kTrapOpcode : site.rom;
-        if (at[0] == from[0] && at[1] == from[1]) at[0] = to[0], at[1] = to[1];
+    Memory& mem = m.memory;
+    const uint8_t* rom = mem.store.page(kBasicRomPage);
+    bool any = false;
+    if (on) {
+        std::memcpy(mem.trappedRom.data(), rom, kPageSize);
+        for (const TrapSite& site : kTrapSites) {
+            uint8_t* at = mem.trappedRom.data() + site.offset;
+            if (at[0] != site.rom[0] || at[1] != site.rom[1]) continue;
+            at[0] = kTrapOpcode[0], at[1] = kTrapOpcode[1];
+            any = true;
+        }
     }
+    FetchTrappedRom(mem, any);
 }
 
 bool RomTrapsInstalled(const MachineState& m) {
-    const uint8_t* rom = m.memory.store.page(kBasicRomPage);
-    for (const TrapSite& site : kTrapSites)
-        if (rom[site.offset] != kTrapOpcode[0] || rom[site.offset + 1] != kTrapOpcode[1])
-            return false;
+    const Memory& mem = m.memory;
+    if (!mem.fetchTrappedRom) return false;
+    for (const TrapSite& site : kTrapSites) {
+        const uint8_t* at = mem.trappedRom.data() + site.offset;
+        if (at[0] != kTrapOpcode[0] || at[1] != kTrapOpcode[1]) return false;
+    }
     return true;
 }
 

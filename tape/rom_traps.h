@@ -7,12 +7,13 @@
 
 namespace quib {
 
-// Writes the trap opcode ED FC over the five trap sites of page 11, or writes
-// the ROM's own bytes back. A site holding anything else (another ROM) is
-// left alone.
+// Puts the trap opcode ED FC at the five trap sites of page 11 as opcode
+// fetches see it, or takes the traps away. Data reads always see the ROM's
+// own bytes. A site holding anything else (another ROM) is left alone. Call
+// it again after the ROM page has changed.
 void SetRomTraps(MachineState& m, bool on);
 
-// True when all five sites hold the trap.
+// True when opcode fetches see the trap at all five sites.
 bool RomTrapsInstalled(const MachineState& m);
 
 // The core's handler for the trap opcodes ED F8 to ED FF: save a block, start

@@ -106,6 +106,30 @@ TEST(Interrupt, WhatHappensInsideThePulse) {
     }
 }
 
+// Accepting the interrupt does not end the pulse: a routine that enables
+// interrupts and returns while INT is still held is entered again.
+TEST(Interrupt, AShortRoutineIsEnteredAgainWhileThePulseLasts) {
+    const struct {
+        std::vector<uint8_t> routine; // at 0x0038, before EI; RET
+        int entries;
+    } cases[] = {
+        {{0x3C}, 2},       // INC A: back at T 13+4+4+10 = 31, inside the pulse
+        {{0x00, 0x3C}, 1}, // one NOP more: back at T 35, after it
+    };
+    for (const auto& c : cases) {
+        Frames f;
+        f.cpu.IFF1 = f.cpu.IFF2 = 1;
+        uint16_t a = 0x0038;
+        for (uint8_t b : c.routine) f.poke(a++, {b});
+        f.poke(a, {0xFB, 0xC9});
+        f.poke(0x8000 + kFrame / 4, {0xF3, 0x18, 0xFE}); // DI; JR $ after the return
+        // The first frame ends by taking the interrupt; the routine runs in the second.
+        RunFrame(*f.m);
+        RunFrame(*f.m);
+        EXPECT_EQ(f.cpu.A(), c.entries) << c.routine.size();
+    }
+}
+
 TEST(Interrupt, EiAsTheFramesLastInstructionDelaysByOneInstruction) {
     Frames f;
     const uint16_t ei = uint16_t(0x8000 + kFrame / 4 - 1); // ends exactly at the frame end

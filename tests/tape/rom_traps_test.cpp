@@ -2,7 +2,9 @@
 // tape, and BASIC's LOAD and SAVE running through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "files/slt.h"
 #include "machine/rom_images.h"
@@ -15,38 +17,59 @@ namespace {
 
 constexpr uint16_t kTrapSites[] = {0x04C6, 0x055A, 0x0579, 0x05C8, 0x05E7};
 
-TEST(RomTraps, EveryModelHasThemInItsBasicRomAfterAReset) {
+// The trap opcodes as the processor fetches them, with page 11 in slot 0.
+Bytes fetchedRom(MachineState& m) {
+    MapPage(m.memory, 0, kBasicRomPage);
+    Bytes out(kRomImageSize);
+    for (uint16_t a = 0; a < kRomImageSize; ++a) out[a] = m.memory.map.fetchByte(a);
+    return out;
+}
+
+TEST(RomTraps, EveryModelFetchesThemFromItsBasicRomAfterAReset) {
     for (MachineModel model :
          {Model48K, ModelPlus, Model128, ModelPentagon, ModelPlus2, ModelPlus2A, ModelPlus3}) {
         MachineState m;
         m.iZXModel = model;
         StartMachine(m);
         EXPECT_TRUE(RomTrapsInstalled(m)) << ModelName(model);
-        for (uint16_t site : kTrapSites) {
-            EXPECT_EQ(m.memory.store.page(kBasicRomPage)[site], 0xED) << ModelName(model);
-            EXPECT_EQ(m.memory.store.page(kBasicRomPage)[site + 1], 0xFC) << ModelName(model);
+        const Bytes fetched = fetchedRom(m);
+        const uint8_t* rom = m.memory.store.page(kBasicRomPage);
+        for (uint32_t a = 0; a < kRomImageSize; ++a) {
+            const bool site =
+                std::find(std::begin(kTrapSites), std::end(kTrapSites), a) != std::end(kTrapSites);
+            const bool second = std::find(std::begin(kTrapSites), std::end(kTrapSites), a - 1) !=
+                                std::end(kTrapSites);
+            const uint8_t want = site ? 0xED : second ? 0xFC : rom[a];
+            ASSERT_EQ(fetched[a], want) << ModelName(model) << " at " << a;
+            // Data reads see the ROM's own bytes everywhere.
+            ASSERT_EQ(m.memory.map.readByte(uint16_t(a)), rom[a]) << ModelName(model);
         }
         EXPECT_EQ(m.hooks.trapService, &TrapService);
     }
 }
 
-TEST(RomTraps, RemovingThemRestoresTheRomExactly) {
+TEST(RomTraps, TheRomPageItselfNeverChanges) {
     MachineState m;
     m.iZXModel = Model48K;
     StartMachine(m);
-    const uint8_t* rom = BuiltinRomImage("ROM0480");
-    ASSERT_NE(rom, nullptr);
-    EXPECT_NE(std::memcmp(m.memory.store.page(kBasicRomPage), rom, kRomImageSize), 0);
+    const Bytes rom(m.memory.store.page(kBasicRomPage),
+                    m.memory.store.page(kBasicRomPage) + kRomImageSize);
+    const uint8_t* builtin = BuiltinRomImage("ROM0480");
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_EQ(std::memcmp(rom.data(), builtin, kRomImageSize), 0);
+    EXPECT_NE(fetchedRom(m), rom);
     SetRomTraps(m, false);
     EXPECT_FALSE(RomTrapsInstalled(m));
-    EXPECT_EQ(std::memcmp(m.memory.store.page(kBasicRomPage), rom, kRomImageSize), 0);
+    EXPECT_EQ(fetchedRom(m), rom);
     SetRomTraps(m, true);
     EXPECT_TRUE(RomTrapsInstalled(m));
+    EXPECT_NE(fetchedRom(m), rom);
 
     // With the traps switched off, a reset keeps them away.
     m.tape.bRomTraps = false;
     ResetCommand(m);
-    EXPECT_EQ(std::memcmp(m.memory.store.page(kBasicRomPage), rom, kRomImageSize), 0);
+    EXPECT_FALSE(RomTrapsInstalled(m));
+    EXPECT_EQ(fetchedRom(m), rom);
 }
 
 TEST(RomTraps, AnotherRomIsLeftAlone) {
@@ -54,9 +77,54 @@ TEST(RomTraps, AnotherRomIsLeftAlone) {
     m.model = Model48K;
     std::memset(m.memory.store.page(kBasicRomPage), 0xC9, kRomImageSize);
     SetRomTraps(m, true);
-    SetRomTraps(m, false);
-    for (uint32_t i = 0; i < kRomImageSize; ++i)
-        ASSERT_EQ(m.memory.store.page(kBasicRomPage)[i], 0xC9) << i;
+    EXPECT_FALSE(RomTrapsInstalled(m));
+    EXPECT_EQ(fetchedRom(m), Bytes(kRomImageSize, 0xC9));
+}
+
+// A program that copies, pops or checksums the ROM finds the ROM's own bytes
+// at the trap sites, while a call into a site still reaches the trap.
+TEST(RomTraps, OnlyOpcodeFetchesSeeTheTraps) {
+    Spectrum s(Model48K);
+    MachineState& m = *s.m;
+    struct Call {
+        uint16_t pc;
+        uint8_t code;
+    };
+    std::vector<Call> calls;
+    m.hooks.user = &calls;
+    m.hooks.trapService = [](MachineState& mm, uint8_t code) { // records, then returns
+        static_cast<std::vector<Call>*>(mm.hooks.user)->push_back({mm.cpu.PC, code});
+        mm.cpu.PC = uint16_t(mm.memory.map.readByte(mm.cpu.SP) |
+                             mm.memory.map.readByte(uint16_t(mm.cpu.SP + 1)) << 8);
+        mm.cpu.SP = uint16_t(mm.cpu.SP + 2);
+    };
+    const Bytes program = {
+        0xF3,             // DI
+        0x21, 0x00, 0x00, // LD HL,0x0000
+        0x11, 0x00, 0x90, // LD DE,0x9000
+        0x01, 0x00, 0x40, // LD BC,0x4000
+        0xED, 0xB0,       // LDIR
+        0x31, 0xC6, 0x04, // LD SP,0x04C6
+        0xE1,             // POP HL
+        0x3A, 0x5A, 0x05, // LD A,(0x055A)
+        0x31, 0x00, 0xFF, // LD SP,0xFF00
+        0xCD, 0xE7, 0x05, // CALL 0x05E7
+        0x18, 0xFE,       // JR $
+    };
+    for (size_t i = 0; i < program.size(); ++i)
+        m.memory.map.writeByte(uint16_t(0x8000 + i), program[i]);
+    m.cpu.PC = 0x8000;
+    s.frames(10);
+
+    const uint8_t* rom = m.memory.store.page(kBasicRomPage);
+    for (uint16_t a = 0; a < kRomImageSize; ++a)
+        ASSERT_EQ(m.memory.map.readByte(uint16_t(0x9000 + a)), rom[a]) << a;
+    EXPECT_EQ(m.cpu.HL, 0x8021); // LD HL,0x1F80 starts there
+    EXPECT_EQ(m.cpu.A(), 0x3E);  // LD A,0x0F starts there
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].pc, 0x05E9);
+    EXPECT_EQ(calls[0].code, 0xFC);
+    EXPECT_EQ(m.cpu.PC, 0x8000 + program.size() - 2);
 }
 
 // A machine with RAM everywhere for calling the service by hand.

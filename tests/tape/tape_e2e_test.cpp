@@ -199,5 +199,134 @@ TEST(TapeE2e, CcfScfStabilityTestPaintsNoRedSquare) {
     EXPECT_EQ(red, 0);
 }
 
+// The interrupt test counts the interrupts taken while one block of two-byte
+// instructions runs 87 times over 10240 bytes, about 3.57 million T-states:
+// 51 frames of the 48K, 50 of the 128. Prefix and EI blocks leave no
+// boundary where INT is held; its own routine (EI, NOP) is entered twice per
+// pulse; LD A,I and LD A,R read P/V = 0 when the interrupt follows, as NMOS
+// parts do.
+TEST(TapeE2e, InterruptSkipTestGivesTheNmosCounts) {
+    const struct {
+        MachineModel model;
+        const char* frameCount; // of the NOP and SCF+CCF blocks
+    } cases[] = {{Model48K, "51"}, {Model128, "50"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(modelName(c.model));
+        Spectrum s(c.model);
+        InsertTapFile(*s.m, readCorpus("timing/int_skip.tap"));
+        s.startLoad();
+        for (int frame = 0; frame < 3000 && !s.shows("\nDI      |"); frame += 25) s.frames(25);
+        s.frames(25);
+        const std::string n = c.frameCount;
+        for (const std::string& line : {
+                 std::string("ISR entries per /INT signal:  2"),
+                 std::string("LD A,I IFF2 reading: CPU bug"),
+                 std::string("LD A,R IFF2 reading: CPU bug"),
+                 "NOP     |  " + n + " |   |benchmark",
+                 std::string("DD      |   0 |OK |inhibits ISR"),
+                 std::string("FD      |   0 |OK |inhibits ISR"),
+                 std::string("DDFD    |   0 |OK |inhibits ISR"),
+                 "SCF+CCF |  " + n + " |OK |allows ISR",
+                 std::string("EI      |   0 |OK |inhibits ISR"),
+                 std::string("DI      |   0 |OK |inhibits ISR"),
+             })
+            EXPECT_TRUE(s.shows("\n" + line + "\n")) << line << "\n" << s.screen();
+    }
+}
+
+// The RAM tester prints in a font of its own, six pixels to a character (42
+// columns), plain or bold (each glyph ORed with itself one pixel to the
+// left), in normal or inverse video. The font lies in the program at 0x7C00,
+// space first.
+std::string ramTesterScreen(const MachineState& m) {
+    constexpr uint16_t kFont = 0x7C00;
+    const uint8_t* screen = m.displayedScreen();
+    const auto sixPixels = [&](unsigned line, unsigned x) {
+        const uint8_t* row = screen + LineOffsetTable[line];
+        const unsigned pair = row[x / 8] << 8 | (x / 8 + 1 < 32 ? row[x / 8 + 1] : 0);
+        return uint8_t((pair >> (10 - x % 8)) & 0x3F);
+    };
+    std::string all;
+    for (unsigned row = 0; row < 24; ++row) {
+        std::string text;
+        for (unsigned column = 0; column < 42; ++column) {
+            uint8_t cell[8];
+            for (unsigned y = 0; y < 8; ++y) cell[y] = sixPixels(row * 8 + y, column * 6);
+            char found = '?';
+            for (unsigned code = 0x20; code < 0x80 && found == '?'; ++code) {
+                bool plain = true, bold = true, plainInverse = true, boldInverse = true;
+                for (unsigned y = 0; y < 8; ++y) {
+                    const uint8_t g =
+                        m.memory.map.readByte(uint16_t(kFont + (code - 0x20) * 8 + y));
+                    const uint8_t p = uint8_t(g >> 2 & 0x3F), b = uint8_t((g | g << 1) >> 2 & 0x3F);
+                    plain &= cell[y] == p, plainInverse &= cell[y] == (p ^ 0x3F);
+                    bold &= cell[y] == b, boldInverse &= cell[y] == (b ^ 0x3F);
+                }
+                if (plain || bold || plainInverse || boldInverse) found = char(code);
+            }
+            text += found;
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        all += text + "\n";
+    }
+    return all;
+}
+
+TEST(TapeE2e, RamTesterPassesAndNamesTheRomOfEveryModel) {
+    const std::vector<std::string> lowerRam = {
+        "Diagnostics integrity check...        PASS",
+        "Lower 16K RAM tests (partial test)... PASS",
+    };
+    const std::vector<std::string> upperRam48 = {
+        "Upper RAM Walk test...                PASS",
+        "Upper RAM Inversion test...           PASS",
+        "Upper RAM March test...               PASS",
+        "Upper RAM Random test...              PASS",
+        "           48K RAM Tests Passed",
+    };
+    // Bank 5 holds the program and the screen.
+    const std::vector<std::string> banks128 = {
+        "Testing RAM bank  0 1 2 3 4 6 7",
+        "Testing paging    0 1 2 3 4 6 7",
+        "          128K RAM Tests Passed",
+    };
+    const struct {
+        MachineModel model;
+        const char* rom;
+        const std::vector<std::string>& results;
+    } cases[] = {
+        {Model48K, "Spectrum 16/48K ROM...                PASS", upperRam48},
+        {Model128, "Spectrum 128K ROM...                  PASS", banks128},
+        {ModelPlus2, "Spectrum +2 (Grey) ROM...             PASS", banks128},
+        // The +2A runs the +3's v4.0 ROMs here, and the tester says so.
+        {ModelPlus2A, "Spectrum +3 (v4.0) ROM...             PASS", banks128},
+        {ModelPlus3, "Spectrum +3 (v4.0) ROM...             PASS", banks128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(modelName(c.model));
+        Spectrum s(c.model);
+        InsertTapFile(*s.m, readCorpus("timing/testram.tap"));
+        s.startLoad();
+        const auto runUntil = [&](const char* text) {
+            for (int frame = 0; frame < 10000; frame += 25) {
+                if (ramTesterScreen(*s.m).find(text) != std::string::npos) return true;
+                s.frames(25);
+            }
+            return false;
+        };
+        ASSERT_TRUE(runUntil("Run in soak test mode? (Press Y or N)")) << ramTesterScreen(*s.m);
+        s.type("n");
+        ASSERT_TRUE(runUntil("*** Testing Completed ***")) << ramTesterScreen(*s.m);
+        const std::string screen = ramTesterScreen(*s.m);
+        std::vector<std::string> lines = lowerRam;
+        lines.push_back(c.rom);
+        lines.insert(lines.end(), c.results.begin(), c.results.end());
+        for (const std::string& line : lines)
+            EXPECT_NE(screen.find("\n" + line + "\n"), std::string::npos) << line << "\n" << screen;
+        for (const char* fault : {"FAIL", "Fail", "Unknown", "corrupt"})
+            EXPECT_EQ(screen.find(fault), std::string::npos) << screen;
+    }
+}
+
 } // namespace
 } // namespace quib::test
