@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "files/cp437.h"
 #include "host/notice.h"
 
 namespace quib {
@@ -29,34 +30,6 @@ constexpr std::string_view kEndedPrematurely = "ERROR: ZIP file ended prematurel
 constexpr std::string_view kCrcError = "ERROR: Invalid compressed data--CRC error.";
 constexpr std::string_view kLengthError = "ERROR: Invalid compressed data--Length error.";
 constexpr std::string_view kMoreThanOneEntry = "WARNING: ZIP file contains more than one entry.";
-
-// Code page 437, the code page of ZIP names without the UTF-8 flag, from 0x80 on.
-constexpr uint16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-void appendUtf8(std::string& out, uint16_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // Every field read is bounded by the archive; bytes past its end read as 0.
 struct Reader {
@@ -162,10 +135,11 @@ ZipEntryInfo ZipProbe(const Host& host, std::span<const uint8_t> archive) {
         std::min({size_t(r.word(sig + 26)), r.remaining(sig + kLocalHeaderSize), kZipNameLimit});
     const uint8_t* name = archive.data() + sig + kLocalHeaderSize;
     for (size_t i = 0; i < nameLength && name[i] != 0; ++i) {
-        if (name[i] < 0x80 || (flags & kFlagUtf8Name)) {
+        // Without the UTF-8 flag a name is in code page 437.
+        if (flags & kFlagUtf8Name) {
             info.name += char(name[i]);
         } else {
-            appendUtf8(info.name, kCp437High[name[i] - 0x80]);
+            AppendCp437(info.name, name[i]);
         }
     }
     info.uncompressedSize = r.dword(sig + 22);

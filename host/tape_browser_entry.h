@@ -19,7 +19,7 @@ struct TapeBrowserEntry {
     uint8_t type = TapeEntryHeaderless;
     std::string name; // UTF-8
     uint32_t size = 0;
-    uint32_t offset = 0; // TAP: byte offset of the first block; TZX: its block number
+    uint32_t offset = 0; // TAP: byte offset of the first block; TZX: its TzxImage position
     uint16_t baud = 0;   // TZX only
     std::string info;    // TZX only, UTF-8
 };
