@@ -29,10 +29,30 @@ struct FileContext {
 };
 
 // Opens files.currentFileName. False on failure (after the open-failure
-// notice, unless the file was a screen); the name is left as it was.
+// notice, unless the file was a screen); the name is left as it was. On
+// success the name is made absolute: the open moves the current directory to
+// the file's folder.
 bool OpenCurrentFile(FileContext& c);
-// Saves to files.currentFileName, in the format files.saveAsMode asks for.
+// Saves to files.currentFileName, in the format files.saveAsMode asks for. On
+// success the name saved to (absolute) becomes current; on failure the name
+// stays.
 bool SaveCurrentFile(FileContext& c);
+
+// The open-by-name command (a dropped file, the command line, a recent file):
+// `fileName` becomes the current file and is opened. When the open fails the
+// previous name comes back if `restoreOnFailure`. On success the host's
+// caption follows the new name.
+bool OpenFileByName(FileContext& c, std::string_view fileName, bool restoreOnFailure = true);
+
+// The Save command for the current file: always the program's own container,
+// under the current name with its extension made ".zxs". With no current file
+// nothing is done and the result is false: the menu runs Save As instead.
+bool SaveFile(FileContext& c);
+
+// Save As with the name already chosen (by the dialog or the command line): the
+// format follows the extension. When the save fails (or writes a screen, which
+// is not a file to continue with) the previous name comes back.
+bool SaveFileAs(FileContext& c, std::string_view fileName);
 
 // The start-up state of the buffers and media.
 void InitFileBuffers(FileContext& c);

@@ -1,0 +1,445 @@
+#include "files/file_door.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <vector>
+
+#include "disk/disk_image.h"
+#include "disk/fdc.h"
+#include "files/atomic_file.h"
+#include "files/riff_container.h"
+#include "files/scr.h"
+#include "files/sna.h"
+#include "files/z80_snapshot.h"
+#include "files/zip_archive.h"
+#include "host/notice.h"
+#include "tape/auto_load.h"
+#include "tape/tape_deck.h"
+
+namespace quib {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOpenFailed =
+    "ERROR: Unable to open file.\n\nThe file you have selected could not be opened or the format "
+    "is not recognized. Please specify a valid filename and|or one of the supported file types.";
+constexpr std::string_view kSaveTypeWarning =
+    "WARNING: Unsupported file type.\n\nThe file format you have specified cannot support all "
+    "quib's futures. The default file format was used, instead.\nSelect ZX|Save As if you MUST "
+    "save to this format.";
+constexpr std::string_view kSaveTypeError =
+    "ERROR: Unsupported file type.\n\nThis release of quib cannot save files in the format you "
+    "have specified.";
+constexpr std::string_view kNoTapeData = "ERROR: No tape data.";
+constexpr std::string_view kNoDiskData = "ERROR: No disk data.";
+constexpr std::string_view kWrongDiskFormat =
+    "ERROR: Current disk data is not in the requested format.";
+constexpr std::string_view kCreateFailed =
+    "ERROR: Unable to create file.\n\nquib could not write to the file or folder you have "
+    "selected. Please specify a valid filename and|or a file that is not in use by another "
+    "application.";
+
+// No Spectrum file comes near this (disk images stop at 16 MB); refusing
+// anything larger keeps a stray choice or a lying ZIP header from exhausting
+// memory.
+constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
+
+constexpr std::string_view kPlainSaveExtension = ".zxs";
+
+struct ExtensionRow {
+    std::string_view extension;
+    FileType type;
+};
+
+constexpr ExtensionRow kExtensionTable[] = {
+    {".zxd", FileType::Riff},    {".zxdisk", FileType::Riff}, {".zxs", FileType::Riff},
+    {".zxsnap", FileType::Riff}, {".zxt", FileType::Riff},    {".zxtape", FileType::Riff},
+    {".sna", FileType::Sna},     {".z80", FileType::Z80},     {".slt", FileType::Z80},
+    {".blk", FileType::Tap},     {".tap", FileType::Tap},     {".cpd", FileType::Disk},
+    {".dsk", FileType::Disk},    {".p3d", FileType::Disk},    {".scr", FileType::Scr},
+    {".zip", FileType::Zip},     {".tzx", FileType::Tzx},
+};
+
+char lower(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Where the extension of `name` starts: its file name's last dot, unless that
+// dot begins the file name. npos without one. Only the file name is searched,
+// so that a dotted folder never lends its extension to a file without one.
+size_t extensionStart(std::string_view name) {
+    const size_t separator = name.find_last_of("/\\");
+    const size_t base = separator == std::string_view::npos ? 0 : separator + 1;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot <= base) return std::string_view::npos;
+    return dot;
+}
+
+// Names become absolute once they are in use: every open moves the current
+// directory, and a relative name would then lead somewhere else.
+std::string absoluteName(const std::string& name) {
+    if (name.empty()) return name;
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(name), ec);
+    return ec ? name : full.string();
+}
+
+// The folder part of `name` becomes the current directory (where the next
+// file dialog starts).
+void enterFolderOf(const std::string& name) {
+    const size_t separator = name.find_last_of("/\\");
+    if (separator == std::string::npos) return;
+    const std::string folder = separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
+    std::error_code ec;
+    fs::current_path(folder, ec);
+}
+
+// A file's bytes, `length` of them, with kBufferSlack bytes behind them.
+struct LoadedBytes {
+    std::vector<uint8_t> bytes;
+    size_t length = 0;
+
+    std::span<const uint8_t> data() const { return {bytes.data(), length}; }
+};
+
+// The whole file, with kBufferSlack bytes of `fill` behind it. Nothing when the
+// file cannot be opened, is too large to be a Spectrum file, or gives fewer
+// bytes than its size.
+std::optional<LoadedBytes> readWhole(const std::string& name, uint8_t fill) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(fs::path(name), ec);
+    if (ec || size > kMaxFileBytes) return std::nullopt;
+    std::ifstream in(fs::path(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    LoadedBytes file{std::vector<uint8_t>(size_t(size) + kBufferSlack, fill), size_t(size)};
+    in.read(reinterpret_cast<char*>(file.bytes.data()), std::streamsize(size));
+    if (in.gcount() != std::streamsize(size)) return std::nullopt;
+    return file;
+}
+
+AutoLoadContext autoLoadContext(FileContext& c) {
+    return AutoLoadContext{c.m, c.host, c.settings, c.files};
+}
+
+RiffContext riffContext(FileContext& c) {
+    RiffContext r{c.m, c.host, c.settings, c.files.diskImage, c.files.diskLoaded, c.files.details,
+                  {},  {}};
+    r.autoLoadTape = [&c](bool useConfiguredModel) {
+        AutoLoadContext a = autoLoadContext(c);
+        AutoLoadTape(a, useConfiguredModel);
+    };
+    r.autoBootDisk = [&c] {
+        AutoLoadContext a = autoLoadContext(c);
+        AutoBootDisk(a);
+    };
+    return r;
+}
+
+// A snapshot or screen goes into the work buffer, where its loader reads it.
+std::span<const uint8_t> intoWorkBuffer(FileState& f, LoadedBytes&& file) {
+    f.workBuffer = std::move(file.bytes);
+    f.workLength = file.length;
+    return {f.workBuffer.data(), f.workLength};
+}
+
+// A disk image becomes the disk in drive A. The drive is given the new block
+// at once: it may still point into the buffer just replaced.
+void intoDriveA(FileContext& c, LoadedBytes&& file) {
+    c.files.diskImage.bytes = std::move(file.bytes);
+    c.files.diskImage.length = file.length;
+    AttachMemoryImage(c.m.diskState, 0, c.files.diskImage.image());
+    c.files.diskLoaded = true;
+}
+
+void clearMediaFlags(FileContext& c) {
+    c.m.tape.tapeLoaded = false;
+    c.files.diskLoaded = false;
+}
+
+// Hands the bytes of a file or a ZIP entry to the loader of `type` and starts
+// a tape or disk. False when the loader refused them.
+bool loadBytes(FileContext& c, FileType type, LoadedBytes&& file) {
+    MachineState& m = c.m;
+    switch (type) {
+    case FileType::Riff: {
+        RiffContext r = riffContext(c);
+        return LoadRiff(r, intoWorkBuffer(c.files, std::move(file)));
+    }
+    case FileType::Sna:
+        LoadSna(m, intoWorkBuffer(c.files, std::move(file)));
+        clearMediaFlags(c);
+        return true;
+    case FileType::Z80:
+        LoadZ80(m, intoWorkBuffer(c.files, std::move(file)));
+        clearMediaFlags(c);
+        return true;
+    case FileType::Scr:
+        LoadScr(m, intoWorkBuffer(c.files, std::move(file)));
+        clearMediaFlags(c);
+        return true;
+    case FileType::Tap: {
+        InsertTapFile(m, file.data());
+        AutoLoadContext a = autoLoadContext(c);
+        AutoLoadTape(a, true);
+        return true;
+    }
+    case FileType::Disk: {
+        intoDriveA(c, std::move(file));
+        AutoLoadContext a = autoLoadContext(c);
+        AutoBootDisk(a);
+        return true;
+    }
+    case FileType::Tzx: {
+        InsertTzxFile(m, file.data());
+        c.files.diskLoaded = false;
+        AutoLoadContext a = autoLoadContext(c);
+        AutoLoadTzx(a);
+        return true;
+    }
+    case FileType::Zip:
+    case FileType::None: break;
+    }
+    return false;
+}
+
+// Opens the first entry of the archive `name`; `entryType` tells what it was.
+bool openZip(FileContext& c, const std::string& name, FileType& entryType) {
+    // 0xFF behind the archive: past its end no signature can appear.
+    const std::optional<LoadedBytes> archive = readWhole(name, 0xFF);
+    if (!archive) return false;
+    const std::span<const uint8_t> zip = archive->data();
+    const ZipEntryInfo info = ZipProbe(c.host, zip);
+    if (!info.found) return false;
+    entryType = FileTypeOf(info.name);
+    if (entryType == FileType::None || entryType == FileType::Zip) return false;
+    // The entry's declared size bounds the extraction, and the archive bounds
+    // what that size may honestly be; a larger claim fails the length check.
+    const size_t length = size_t(
+        std::min({uint64_t(info.uncompressedSize), InflateLimit(zip.size()), kMaxFileBytes}));
+    LoadedBytes entry{std::vector<uint8_t>(length + kBufferSlack, 0), length};
+    // Extracted aside: a failed extraction leaves every buffer as it was.
+    if (!ZipExtract(c.host, c.settings, zip, std::span(entry.bytes).first(length))) return false;
+    if (!loadBytes(c, entryType, std::move(entry))) return false;
+    enterFolderOf(name);
+    return true;
+}
+
+// Opens a file of any kind but ZIP. A screen is shown, then reported as not
+// opened: it is a picture, not a file to continue with.
+bool openDirect(FileContext& c, const std::string& name, FileType type) {
+    std::optional<LoadedBytes> file = readWhole(name, 0);
+    if (!file) return false;
+    enterFolderOf(name);
+    if (type == FileType::Scr) {
+        LoadScr(c.m, intoWorkBuffer(c.files, std::move(*file)));
+        return false;
+    }
+    return loadBytes(c, type, std::move(*file));
+}
+
+enum class SaveOutcome {
+    Saved,
+    Failed,   // nothing told the user yet
+    Reported, // a notice already said why
+    Screen,   // a screen written: reported as not saved, silently
+};
+
+SaveOutcome writeOut(const std::string& name, std::span<const uint8_t> bytes) {
+    return WriteFileAtomically(fs::path(name), bytes) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+// The drive holds the newest form of its disk: a memory image is written in
+// place, and an inserted file is not in the buffer at all. Only an empty
+// drive leaves the buffer to speak for itself.
+std::span<const uint8_t> currentDiskBytes(FileContext& c) {
+    const std::span<const uint8_t> inDrive = DiskImageBytes(c.m.diskState, 0);
+    if (!inDrive.empty()) return inDrive;
+    return c.files.diskImage.image();
+}
+
+SaveOutcome saveDisk(FileContext& c, const std::string& name) {
+    const std::span<const uint8_t> image = currentDiskBytes(c);
+    const DiskFormat kind = DiskImageKind(image);
+    if (kind == DiskFormat::None) {
+        ShowNotice(c.host, kNoDiskData);
+        return SaveOutcome::Reported;
+    }
+    const std::string_view extension = std::string_view(name).substr(extensionStart(name));
+    const bool asRequested = (sameText(extension, ".dsk") &&
+                              (kind == DiskFormat::Dsk || kind == DiskFormat::ExtendedDsk)) ||
+                             (sameText(extension, ".cpd") && kind == DiskFormat::Norm);
+    if (!asRequested) {
+        ShowNotice(c.host, kWrongDiskFormat);
+        return SaveOutcome::Reported;
+    }
+    return writeOut(name, image);
+}
+
+// Save As: the extension names the format.
+SaveOutcome saveAs(FileContext& c, const std::string& name) {
+    MachineState& m = c.m;
+    switch (FileTypeOf(name)) {
+    case FileType::Riff:
+        return SaveRiff(riffContext(c), fs::path(name)) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    case FileType::Sna: return writeOut(name, BuildSna(m));
+    case FileType::Z80: return writeOut(name, BuildZ80(m));
+    case FileType::Tap:
+        if (IsDefaultTape(m.tape.tap)) {
+            ShowNotice(c.host, kNoTapeData);
+            return SaveOutcome::Reported;
+        }
+        return writeOut(name, m.tape.tap.data());
+    case FileType::Disk: return saveDisk(c, name);
+    case FileType::Scr: {
+        const SaveOutcome written = writeOut(name, BuildScr(m));
+        return written == SaveOutcome::Saved ? SaveOutcome::Screen : written;
+    }
+    case FileType::Zip:
+    case FileType::Tzx:
+    case FileType::None: break;
+    }
+    ShowNotice(c.host, kSaveTypeError);
+    return SaveOutcome::Reported;
+}
+
+void refreshTitle(const FileContext& c) {
+    if (c.host.refreshTitle) c.host.refreshTitle(c.host.context, c.files.currentFileName);
+}
+
+} // namespace
+
+FileType FileTypeOf(std::string_view name) {
+    const size_t dot = extensionStart(name);
+    if (dot == std::string_view::npos) return FileType::None;
+    const std::string_view extension = name.substr(dot);
+    for (const ExtensionRow& row : kExtensionTable) {
+        if (sameText(extension, row.extension)) return row.type;
+    }
+    return FileType::None;
+}
+
+bool OpenCurrentFile(FileContext& c) {
+    FileState& f = c.files;
+    const std::string requested = f.currentFileName;
+    const FileType type = FileTypeOf(requested);
+    // The loaders and the auto-load see the name the file will be known by.
+    const std::string name = absoluteName(requested);
+    f.currentFileName = name;
+    FileType loaded = type; // for a ZIP, the kind of its entry
+    bool opened = false;
+    if (type == FileType::Zip) {
+        opened = openZip(c, name, loaded);
+    } else if (type != FileType::None) {
+        opened = openDirect(c, name, type);
+    }
+    if (!opened) {
+        f.currentFileName = requested;
+        if (type != FileType::Scr)
+            ShowNotice(c.host, kOpenFailed, &c.settings.bWarnOnUnsupportedOpen);
+        return false;
+    }
+    if (loaded != FileType::Tzx) EjectTzx(c.m);
+    if (type != FileType::Riff) f.details = FileDetails{};
+    // A container saved during a trap-driven load resumes with the TAPE light on.
+    c.m.tape.tapeBusy = c.m.tape.tapeLoaded && c.m.tape.tap.remaining != 0;
+    if (c.addRecentFile) c.addRecentFile(f.currentFileName);
+    return true;
+}
+
+bool SaveCurrentFile(FileContext& c) {
+    if (!DiskAllowsSave(c.m, c.host, c.settings.bFDCSaveHack != 0)) return false;
+    FileState& f = c.files;
+    std::string target = f.currentFileName;
+    SaveOutcome outcome = SaveOutcome::Failed;
+    if (target.empty()) {
+        outcome = SaveOutcome::Failed;
+    } else if (!f.saveAsMode) {
+        // A plain Save keeps everything: always the container, always ".zxs".
+        if (FileTypeOf(target) != FileType::Riff)
+            ShowNotice(c.host, kSaveTypeWarning, &c.settings.bWarnOnUnsupportedSave);
+        const size_t dot = extensionStart(target);
+        if (dot != std::string::npos) target.resize(dot);
+        target += kPlainSaveExtension;
+        outcome =
+            SaveRiff(riffContext(c), fs::path(target)) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    } else {
+        outcome = saveAs(c, target);
+    }
+    switch (outcome) {
+    case SaveOutcome::Saved:
+        f.currentFileName = absoluteName(target);
+        if (c.addRecentFile) c.addRecentFile(f.currentFileName);
+        return true;
+    case SaveOutcome::Failed: ShowNotice(c.host, kCreateFailed); return false;
+    case SaveOutcome::Reported:
+    case SaveOutcome::Screen: break;
+    }
+    return false;
+}
+
+bool OpenFileByName(FileContext& c, std::string_view fileName, bool restoreOnFailure) {
+    const std::string previous = c.files.currentFileName;
+    c.files.saveAsMode = false;
+    c.files.currentFileName = std::string(fileName);
+    if (OpenCurrentFile(c)) {
+        refreshTitle(c);
+        return true;
+    }
+    if (restoreOnFailure) c.files.currentFileName = previous;
+    return false;
+}
+
+bool SaveFile(FileContext& c) {
+    c.files.saveAsMode = false;
+    if (c.files.currentFileName.empty() || !SaveCurrentFile(c)) return false;
+    refreshTitle(c);
+    return true;
+}
+
+bool SaveFileAs(FileContext& c, std::string_view fileName) {
+    const std::string previous = c.files.currentFileName;
+    c.files.saveAsMode = true;
+    c.files.currentFileName = std::string(fileName);
+    const bool saved = SaveCurrentFile(c);
+    c.files.saveAsMode = false;
+    if (!saved) {
+        c.files.currentFileName = previous;
+        return false;
+    }
+    refreshTitle(c);
+    return true;
+}
+
+void InitFileBuffers(FileContext& c) {
+    // Out of the drive before its block is replaced.
+    EjectDisk(c.m.diskState, 0);
+    FileState& f = c.files;
+    f.workBuffer.assign(64 + kBufferSlack, 0);
+    f.workLength = 0;
+    f.diskImage = DiskImageBuffer{};
+    f.diskLoaded = false;
+    f.details = FileDetails{};
+    f.saveAsMode = false;
+    InsertDefaultTape(c.m);
+    EjectTzx(c.m);
+}
+
+void ForgetCurrentFile(FileContext& c) {
+    c.files.currentFileName.clear();
+    ForgetTapes(c.m);
+    c.files.diskLoaded = false;
+    c.files.details = FileDetails{};
+}
+
+} // namespace quib
