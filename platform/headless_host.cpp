@@ -24,7 +24,9 @@ HeadlessInput& InputOf(void* context) {
 
 bool ShowNoticeText(void* context, std::string_view caption, std::string_view text,
                     uint32_t flags) {
-    if (std::ostream* out = Self(context).noticeStream) *out << caption << ": " << text << '\n';
+    HeadlessHost& self = Self(context);
+    ++self.noticesShown;
+    if (std::ostream* out = self.noticeStream) *out << caption << ": " << text << '\n';
     return false;
 }
 

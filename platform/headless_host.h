@@ -22,6 +22,7 @@ struct HeadlessHost {
     Host host();
 
     std::ostream* noticeStream = &std::cerr;
+    unsigned noticesShown = 0;
     std::filesystem::path settingsFile;
     RegistryFile settings;
     bool settingsReadOnly = false; // the file exists but could not be read: leave it alone

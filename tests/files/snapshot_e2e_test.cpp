@@ -239,12 +239,13 @@ TEST(QuibrunSnapshots, RefusesUnknownKindsAndUnwritablePlaces) {
     EXPECT_NE(unknown.out.find("cannot open"), std::string::npos) << unknown.out;
     const Result missing = quibrun("--open " + (dir.path / "none.sna").string());
     EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.out.find("cannot read"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("ERROR: Unable to open file."), std::string::npos) << missing.out;
     const Result badSave = quibrun("--save " + (dir.path / "no-such-folder" / "x.z80").string());
     EXPECT_NE(badSave.status, 0);
-    EXPECT_NE(badSave.out.find("cannot write"), std::string::npos) << badSave.out;
+    EXPECT_NE(badSave.out.find("ERROR: Unable to create file."), std::string::npos) << badSave.out;
     const Result badKind = quibrun("--save " + (dir.path / "x.tap").string());
     EXPECT_NE(badKind.status, 0);
+    EXPECT_NE(badKind.out.find("ERROR: No tape data."), std::string::npos) << badKind.out;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "x.tap"));
 }
 

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/machine/machine_fixture.h"
 
@@ -67,6 +71,8 @@ TEST(QuibrunCli, BadInputGivesAMessageAndAFailingStatus) {
         {"--frames", "--frames needs N"},
         {"--frames -3", "--frames takes a number"},
         {"--frames 12x", "--frames takes a number"},
+        {"--frames-max -1", "--frames-max takes a number"},
+        {"--until", "--until needs TEXT"},
         {"--contended maybe", "--contended takes on or off"},
         {"--type '~'", "cannot type '~'"},
         {"--cpm /nonexistent/prog.com", "cannot read /nonexistent/prog.com"},
@@ -77,6 +83,61 @@ TEST(QuibrunCli, BadInputGivesAMessageAndAFailingStatus) {
         EXPECT_NE(r.status, 0) << c.arguments;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.arguments << ": " << r.out;
     }
+}
+
+std::vector<char> fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(QuibrunCli, UntilStopsAtTheFrameTheTextAppears) {
+    const std::string text = "'1982 Sinclair'";
+    const Result first = run("--model 48k --bench --until " + text);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const size_t at = first.out.find(" appeared after ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const unsigned long frames = std::strtoul(first.out.c_str() + at + 16, nullptr, 10);
+    ASSERT_GT(frames, 1u) << first.out;
+    const std::string n = std::to_string(frames);
+
+    // The machine is where exactly that many frames leave it, whether the
+    // frames ran here or paced on the emulation thread.
+    ScratchDir dir;
+    const std::string until = (dir.path / "until.sna").string();
+    const std::string counted = (dir.path / "counted.sna").string();
+    const std::string paced = (dir.path / "paced.sna").string();
+    ASSERT_EQ(run("--model 48k --until " + text + " --save " + until).status, 0);
+    ASSERT_EQ(run("--model 48k --frames " + n + " --save " + counted).status, 0);
+    const Result realtime =
+        run("--model 48k --realtime --bench --until " + text + " --save " + paced);
+    ASSERT_EQ(realtime.status, 0) << realtime.out;
+    EXPECT_EQ(fileBytes(until), fileBytes(counted));
+    EXPECT_EQ(fileBytes(paced), fileBytes(counted));
+    // At 50 frames a second they cannot have taken much less than their time.
+    const size_t in = realtime.out.find(" s emulated, in ");
+    ASSERT_NE(in, std::string::npos) << realtime.out;
+    EXPECT_GE(std::atof(realtime.out.c_str() + in + 16), 0.9 * frames / 50) << realtime.out;
+
+    // The limit counts frames: that many are enough, one fewer is not.
+    EXPECT_EQ(run("--model 48k --frames-max " + n + " --until " + text).status, 0);
+    const std::string fewer = std::to_string(frames - 1);
+    const Result missed = run("--model 48k --frames-max " + fewer + " --until " + text);
+    EXPECT_EQ(missed.status, 1);
+    EXPECT_NE(missed.out.find("quibrun: 1982 Sinclair did not appear within " + fewer + " frames"),
+              std::string::npos)
+        << missed.out;
+}
+
+TEST(QuibrunCli, UntilFailsAfterThreeThousandFramesShowingTheScreen) {
+    const Result r = run("--model 48k --until 'no such words' --screen-text");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("quibrun: no such words did not appear within 3000 frames\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n\u00A9 1982 Sinclair Research Ltd\n"), std::string::npos) << r.out;
+    size_t lines = 0;
+    for (char c : r.out) lines += c == '\n';
+    EXPECT_EQ(lines, 25u) << "the message and the 24 lines, nothing after\n" << r.out;
 }
 
 } // namespace

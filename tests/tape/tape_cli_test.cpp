@@ -51,7 +51,7 @@ TEST(TapeCli, BadTapeOptionsGiveAMessageAndAFailingStatus) {
         const char* message;
     } cases[] = {
         {"--tape game.z80", "not a .tap, .blk or .tzx file"},
-        {"--tape /nonexistent/game.tap", "cannot read /nonexistent/game.tap"},
+        {"--tape /nonexistent/game.tap", "ERROR: Unable to open file."},
         {"--play", "--play needs a TZX tape"},
         {"--tape " + kSoftware + "hello_tap_00.tap --play", "--play needs a TZX tape"},
         {"--traps maybe", "--traps takes on or off, not maybe"},

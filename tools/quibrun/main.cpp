@@ -17,10 +17,7 @@
 
 #include "core/z80.h"
 #include "disk/insert_disk.h"
-#include "files/atomic_file.h"
-#include "files/scr.h"
-#include "files/sna.h"
-#include "files/z80_snapshot.h"
+#include "files/file_door.h"
 #include "host/emulation_thread.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
@@ -111,6 +108,8 @@ struct Runner {
     }
     void startRealtime();
 
+    unsigned long long untilFrames = 3000; // --until's limit, set by --frames-max
+
     // The machine, started as a 48K when no --model came first.
     MachineState& m() {
         if (!machine) start(quib::Model48K);
@@ -127,7 +126,19 @@ struct Runner {
         machine->bSlowMemory = contended;
         quib::StartMachine(*machine);
         quib::FillStartupScreen(*machine);
+        quib::FileContext c = fileContext();
+        quib::InitFileBuffers(c);
     }
+
+    // The file door's state: the current file, drive A's image, the details.
+    quib::FileState files;
+    quib::FileContext fileContext() { return {m(), host, settings, files, {}}; }
+    // --shift, --ctrl: modifier keys held during the next --open.
+    uint32_t modifiersForOpen = 0;
+    // Opens move the current directory; names on the command line stay
+    // relative to where quibrun started.
+    std::filesystem::path startFolder = std::filesystem::current_path();
+    std::string pathOf(const char* name) const { return (startFolder / name).lexically_normal(); }
 };
 
 bool readFile(const char* path, std::vector<uint8_t>& out) {
@@ -223,6 +234,48 @@ int runFrames(Runner& r, const char* count) {
 int screenText(Runner& r, const char*) {
     for (const std::string& line : quib::ScreenText(r.m())) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    return 0;
+}
+
+int setFramesMax(Runner& r, const char* count) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long frames = std::strtoull(count, &end, 10);
+    if (!*count || *end || errno || count[0] == '-') {
+        std::fprintf(stderr, "quibrun: --frames-max takes a number of frames, not %s\n", count);
+        return 2;
+    }
+    r.untilFrames = frames;
+    return 0;
+}
+
+std::string wholeScreenText(const MachineState& m) {
+    std::string text;
+    for (const std::string& line : quib::ScreenText(m)) text += line + "\n";
+    return text;
+}
+
+// Frames one at a time (on the emulation thread after --realtime) until the
+// screen text shows `text`; none when it is there already.
+int runUntil(Runner& r, const char* text) {
+    MachineState& m = r.m();
+    const auto begin = std::chrono::steady_clock::now();
+    unsigned long long frames = 0;
+    while (wholeScreenText(m).find(text) == std::string::npos) {
+        if (frames == r.untilFrames) {
+            std::fprintf(stderr, "quibrun: %s did not appear within %llu frames\n%s", text, frames,
+                         wholeScreenText(m).c_str());
+            return 1;
+        }
+        r.runFrames(1);
+        ++frames;
+    }
+    if (r.bench) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::printf("bench: %s appeared after %llu frames, %.2f s emulated, in %.3f s\n", text,
+                    frames, double(frames) / kRealFramesPerSecond, seconds);
+    }
     return 0;
 }
 
@@ -371,7 +424,8 @@ int insertDisk(Runner& r, const char* drive, const char* file) {
     }
     if (unit == 1) m.diskState.bTwoDrives = true;
     quib::Host chooser;
-    chooser.context = const_cast<char*>(file);
+    const std::string name = r.pathOf(file);
+    chooser.context = const_cast<char*>(name.c_str());
     chooser.chooseFileToOpen = [](void* context, std::string_view, std::string_view,
                                   std::string& fileName) {
         fileName = static_cast<const char*>(context);
@@ -384,58 +438,45 @@ int insertDisk(Runner& r, const char* drive, const char* file) {
     return 0;
 }
 
-// The extension from the last dot on, in lower case; "" without one.
-std::string lowerExtension(const char* path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    std::string ext = name.substr(dot);
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+// Opens any file the program opens, exactly as the program's open does
+// (auto-load included), with the --shift/--ctrl keys held that came before.
+// A screen file shows its picture and counts as done.
+int openFile(Runner& r, const char* path) {
+    r.m();
+    const uint32_t held = r.headless.input.heldModifiers.fetch_or(r.modifiersForOpen);
+    r.modifiersForOpen = 0;
+    const std::string name = r.pathOf(path);
+    const unsigned notices = r.headless.noticesShown;
+    quib::FileContext c = r.fileContext();
+    const bool opened = quib::OpenFileByName(c, name);
+    r.headless.input.heldModifiers = held;
+    if (opened) return 0;
+    if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices &&
+        std::filesystem::is_regular_file(name))
+        return 0;
+    std::fprintf(stderr, "quibrun: cannot open %s\n", path);
+    return 1;
 }
 
-int openFile(Runner& r, const char* path) {
-    const std::string ext = lowerExtension(path);
-    void (*load)(MachineState&, std::span<const uint8_t>) = nullptr;
-    if (ext == ".sna") load = quib::LoadSna;
-    if (ext == ".z80" || ext == ".slt") load = quib::LoadZ80;
-    if (ext == ".scr") load = quib::LoadScr;
-    if (!load) {
-        std::fprintf(stderr, "quibrun: cannot open %s: not a .sna, .z80, .slt or .scr file\n",
-                     path);
-        return 2;
-    }
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    load(r.m(), bytes);
+int holdShift(Runner& r, const char*) {
+    r.modifiersForOpen |= quib::ModLeftShift;
     return 0;
 }
 
-// A tape goes into the deck without starting: a TAP or BLK for the traps, a
-// TZX for the signal player, with the traps taken out as a TZX open does.
+int holdCtrl(Runner& r, const char*) {
+    r.modifiersForOpen |= quib::ModCtrl;
+    return 0;
+}
+
+// A tape goes into the deck without starting, as an open with Shift held.
 int insertTape(Runner& r, const char* path) {
-    const std::string ext = lowerExtension(path);
-    const bool tzx = ext == ".tzx";
-    if (!tzx && ext != ".tap" && ext != ".blk") {
+    const quib::FileType type = quib::FileTypeOf(path);
+    if (type != quib::FileType::Tap && type != quib::FileType::Tzx) {
         std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
         return 2;
     }
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    MachineState& m = r.m();
-    if (tzx) {
-        quib::InsertTzxFile(m, bytes);
-        quib::SetRomTraps(m, false);
-    } else {
-        quib::InsertTapFile(m, bytes);
-    }
-    return 0;
+    r.modifiersForOpen |= quib::ModLeftShift;
+    return openFile(r, path);
 }
 
 int playTape(Runner& r, const char*) {
@@ -457,22 +498,17 @@ int setTraps(Runner& r, const char* value) {
     return 0;
 }
 
+// Saves as the program's Save As does: the format follows the extension. A
+// screen file is written and counts as done.
 int saveFile(Runner& r, const char* path) {
-    const std::string ext = lowerExtension(path);
-    std::vector<uint8_t> (*build)(const MachineState&) = nullptr;
-    if (ext == ".sna") build = quib::BuildSna;
-    if (ext == ".z80" || ext == ".slt") build = quib::BuildZ80;
-    if (ext == ".scr") build = quib::BuildScr;
-    if (!build) {
-        std::fprintf(stderr, "quibrun: cannot save %s: not a .sna, .z80, .slt or .scr file\n",
-                     path);
-        return 2;
-    }
-    if (!quib::WriteFileAtomically(path, build(r.m()))) {
-        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    const std::string name = r.pathOf(path);
+    const unsigned notices = r.headless.noticesShown;
+    quib::FileContext c = r.fileContext();
+    if (quib::SaveFileAs(c, name)) return 0;
+    if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices)
+        return 0;
+    std::fprintf(stderr, "quibrun: cannot save %s\n", path);
+    return 1;
 }
 
 int fullScreen(Runner& r, const char*) {
@@ -509,6 +545,9 @@ const Option kOptions[] = {
     {"--model", "M", "switch on model M: 48k plus 128 pentagon plus2 plus2a plus3", setModel},
     {"--contended", "on|off", "memory contention (default on)", setContended},
     {"--frames", "N", "run N frames", runFrames},
+    {"--frames-max", "N", "the frame limit of the --until that follow (default 3000)",
+     setFramesMax},
+    {"--until", "TEXT", "run frames until the screen text shows TEXT; fail at the limit", runUntil},
     {"--type", "TEXT", "type TEXT on the keyboard (\\n = ENTER, {CS+6} = keys together)", typeText},
     {"--keys", "KEYS", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
      pressKeys},
@@ -521,13 +560,21 @@ const Option kOptions[] = {
     {"--border", nullptr, "from here on, show the full-screen layout with the timed border",
      fullScreen},
     {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot},
-    {"--open", "FILE", "open a snapshot (.sna .z80 .slt) or a screen (.scr)", openFile},
+    {"--open", "FILE",
+     "open any file the program opens (tape, snapshot, screen, disk, container, ZIP); "
+     "tapes and disks start loading",
+     openFile},
+    {"--shift", nullptr, "hold Shift during the next --open: the medium is only inserted",
+     holdShift},
+    {"--ctrl", nullptr, "hold Ctrl during the next --open: the tape browser comes first", holdCtrl},
     {"--tape", "FILE",
      "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape},
     {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
     {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
      setTraps},
-    {"--save", "FILE", "save the machine as .sna or .z80 (.slt: as .z80), the screen as .scr",
+    {"--save", "FILE",
+     "save as the program's Save As does, in the format of the extension (.zxs .zxt .zxd "
+     ".sna .z80 .slt .tap .dsk .cpd .scr)",
      saveFile},
     {"--bench", nullptr, "report the speed of the --frames that follow", startBench},
     {"--cpm", "FILE.com", "run a CP/M program on the bare processor", runCpm},
