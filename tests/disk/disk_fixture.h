@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "disk/disk_state.h"
+#include "tests/scratch_dir.h"
 
 namespace quib::test {
 
@@ -197,22 +198,6 @@ inline std::vector<size_t> Differences(const Bytes& a, const Bytes& b) {
     return at;
 }
 
-// A fresh folder, removed with its contents afterwards.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::random_device seed;
-        do {
-            path = std::filesystem::temp_directory_path() /
-                   ("quib-disk-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path));
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-};
+using TempFolder = ScratchDir;
 
 } // namespace quib::test

@@ -14,6 +14,7 @@
 #include "files/z80_snapshot.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/quibrun_command.h"
+#include "tests/scratch_dir.h"
 #include "tools/quibrun/screen_text.h"
 
 namespace quib::test {
@@ -189,23 +190,8 @@ Result quibrun(const std::string& arguments) {
     return test::RunQuibrun(arguments);
 }
 
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder() {
-        std::random_device seed;
-        do {
-            path = std::filesystem::temp_directory_path() /
-                   ("quib-files-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path));
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 TEST(QuibrunSnapshots, OpensRunsSavesAndReopens) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string hello = CorpusPath("software/hello_z80_00_v1.z80");
     for (const char* saved : {"again.z80", "again.SNA", "again.slt"}) {
         const std::string file = (dir.path / saved).string();
@@ -224,7 +210,7 @@ TEST(QuibrunSnapshots, OpensRunsSavesAndReopens) {
 }
 
 TEST(QuibrunSnapshots, ScreenFilesGoBothWays) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const std::string picture = CorpusPath("software/jetpaco_loading.scr");
     const std::string copy = (dir.path / "copy.scr").string();
     const Result r = quibrun("--open " + picture + " --save " + copy);
@@ -233,7 +219,7 @@ TEST(QuibrunSnapshots, ScreenFilesGoBothWays) {
 }
 
 TEST(QuibrunSnapshots, RefusesUnknownKindsAndUnwritablePlaces) {
-    ScratchFolder dir;
+    ScratchDir dir;
     const Result unknown = quibrun("--open " + CorpusPath("software/hello_tap_00.tap.nope"));
     EXPECT_NE(unknown.status, 0);
     EXPECT_NE(unknown.out.find("cannot open"), std::string::npos) << unknown.out;

@@ -2,31 +2,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "tests/scratch_dir.h"
+
 namespace quib::test {
 
-// A fresh folder for one test, removed with everything in it afterwards.
-struct TempDir {
-    std::filesystem::path path;
-
-    TempDir() {
-        std::random_device seed;
-        const auto base = std::filesystem::temp_directory_path();
-        do {
-            path = base / ("quib-test-" + std::to_string(seed()));
-        } while (!std::filesystem::create_directory(path));
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using TempDir = ScratchDir;
 
 inline void WriteText(const std::filesystem::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;

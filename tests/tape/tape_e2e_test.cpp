@@ -51,10 +51,9 @@ TEST(TapeE2e, TapSoftwareLoadsThroughTheTraps) {
     for (const TapCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " on the " + modelName(c.model));
         Spectrum s(c.model);
-        InsertTapFile(*s.m, readCorpus(c.file));
+        ASSERT_TRUE(s.open(c.file));
         Bytes loadingScreen;
         const uint32_t screenEnd = screenBlockEnd(s.m->tape.tap, loadingScreen);
-        s.startLoad();
 
         // Frame by frame until the last block is in: the tape then stands
         // rewound after having moved.
@@ -84,11 +83,11 @@ TEST(TapeE2e, TapSoftwareLoadsThroughTheTraps) {
 
 // ---- TZX files through the signal -------------------------------------------
 
-// Plays the tape to its end and on for another two seconds. `onFrame` looks
-// at the machine after every frame.
-template <class F> int playToTheEnd(Spectrum& s, F onFrame) {
-    s.startLoad();
-    TzxPlayerStart(*s.m, true); // as an auto-load starts it
+// Opens the tape, which starts it, and plays it to its end and on for another
+// two seconds. `onFrame` looks at the machine after every frame.
+template <class F> int playToTheEnd(Spectrum& s, const char* file, F onFrame) {
+    EXPECT_TRUE(s.open(file));
+    EXPECT_FALSE(RomTrapsInstalled(*s.m));
     int frame = 0;
     for (; frame < 40000 && s.m->tape.player.playing; ++frame) {
         s.frame();
@@ -103,10 +102,8 @@ Bytes slice(const Bytes& b, size_t from, size_t n) {
 }
 
 TEST(TapeE2e, TzxProgramsLoadThroughTheSignalWithTheTrapsOut) {
-    Spectrum s(Model48K, false);
-    ASSERT_FALSE(RomTrapsInstalled(*s.m));
-    InsertTzxFile(*s.m, readCorpus("software/hello_tzx_00.tzx"));
-    const int frames = playToTheEnd(s, [] {});
+    Spectrum s(Model48K);
+    const int frames = playToTheEnd(s, "software/hello_tzx_00.tzx", [] {});
     EXPECT_LT(frames, 40000);
     EXPECT_TRUE(s.shows("\nHELLO WORLD\n")) << s.screen();
     EXPECT_TRUE(s.shows("0 OK, 30:1")) << s.screen();
@@ -119,9 +116,8 @@ TEST(TapeE2e, TurboLoadersDrawTheirPictureFromTheSignal) {
     for (const char* file : {"software/simple-demo.tzx", "software/rle-demo.tzx",
                              "software/squares-demo.tzx", "software/countdown-demo.tzx"}) {
         SCOPED_TRACE(file);
-        Spectrum s(Model48K, false);
-        InsertTzxFile(*s.m, readCorpus(file));
-        EXPECT_LT(playToTheEnd(s, [] {}), 40000);
+        Spectrum s(Model48K);
+        EXPECT_LT(playToTheEnd(s, file, [] {}), 40000);
         EXPECT_FALSE(s.shows("Tape loading error")) << s.screen();
         EXPECT_FALSE(s.shows("BREAK")) << s.screen();
         EXPECT_EQ(BorderColour(*s.m), 0);
@@ -145,14 +141,15 @@ TEST(TapeE2e, A128GameLoadsFromTheSignalOfItsTzx) {
     Bytes loadingScreen;
     ASSERT_NE(screenBlockEnd(tap, loadingScreen), 0u);
 
-    Spectrum s(Model128, false);
-    InsertTzxFile(*s.m, readCorpus("software/zxgimmick-es.tzx"));
-    const std::vector<TzxBlock> blocks = TzxBlocks(s.m->tape.tzx);
+    TzxImage tzx;
+    SetTzxBytes(tzx, readCorpus("software/zxgimmick-es.tzx"));
+    const std::vector<TzxBlock> blocks = TzxBlocks(tzx);
     ASSERT_EQ(blocks.size(), 11u);
     // The picture stands once its block and the next are in.
     const uint32_t afterScreen = blocks[5].position;
     bool screenSeen = false;
-    const int frames = playToTheEnd(s, [&] {
+    Spectrum s(Model128);
+    const int frames = playToTheEnd(s, "software/zxgimmick-es.tzx", [&] {
         if (!screenSeen && s.m->tape.tzx.position > afterScreen) {
             EXPECT_EQ(s.screenBytes(), loadingScreen);
             screenSeen = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/z80.h"
+#include "files/file_door.h"
 #include "machine/reset.h"
 #include "tape/rom_traps.h"
 #include "tape/tape_deck.h"
@@ -185,6 +186,9 @@ inline Bytes readCorpus(const std::string& name) {
 // A whole Spectrum running its ROM, with the tape moving frame by frame.
 struct Spectrum {
     std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+    Settings settings;
+    Host host;
+    FileState files;
 
     explicit Spectrum(MachineModel model, bool traps = true) {
         m->iZXModel = model;
@@ -215,6 +219,12 @@ struct Spectrum {
         } else {
             type("\n");
         }
+    }
+    // Opens a corpus file as the program's open does: a tape or disk starts
+    // loading by itself.
+    bool open(const std::string& corpusFile) {
+        FileContext c{*m, host, settings, files, {}};
+        return OpenFileByName(c, corpusPath(corpusFile).string());
     }
     std::string screen() const {
         std::string all;
