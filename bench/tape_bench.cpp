@@ -1,6 +1,7 @@
-// How long the sample software takes to load: through the ROM traps from its
-// TAP file, and through the EAR signal at full speed from its TZX file (or
-// from its TAP blocks played as standard-speed TZX blocks).
+// How long the sample software takes to load once opened (the auto-load
+// starts it): through the ROM traps from its TAP file, and through the EAR
+// signal at full speed from its TZX file (or from its TAP blocks played as
+// standard-speed TZX blocks).
 //
 //   tape_bench [corpus folder]   (default: the configured test data)
 #include <chrono>
@@ -14,10 +15,9 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
-#include "tape/rom_traps.h"
+#include "tape/auto_load.h"
 #include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
-#include "tools/quibrun/typing.h"
 
 namespace {
 
@@ -77,25 +77,20 @@ Bytes tapAsTzx(const Bytes& tap) {
 
 struct Machine {
     std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+    quib::Settings settings;
+    quib::Host host;
+    quib::FileState files;
+    quib::AutoLoadContext autoLoad{*m, host, settings, files};
 
-    Machine(MachineModel model, bool traps) {
+    explicit Machine(MachineModel model) {
         m->iZXModel = model;
         m->bSlowMemory = true;
-        m->tape.bRomTraps = traps;
         quib::StartMachine(*m);
-        quib::FillStartupScreen(*m);
-        for (int i = 0; i < 150; ++i) frame();
+        settings.bBrowseTapes = 0;
     }
     void frame() {
         quib::RunFrame(*m);
         quib::TzxPlayerFrameEnd(*m);
-    }
-    // LOAD "" on the 48K keyboard; the tape loader, first in the 128's menu.
-    void enterLoad() {
-        std::vector<quib::KeyChord> chords;
-        std::string error;
-        quib::ParseKeys(m->model < quib::Model128 ? "j\"\"\n" : "\n", chords, error);
-        quib::TypeKeys(*m, chords, {}, [this](MachineState&) { frame(); });
     }
 };
 
@@ -105,14 +100,14 @@ struct Timing {
     bool complete = false;
 };
 
-// From LOAD "" to the last block read by the traps.
+// From the open (which starts the load) to the last block read by the traps.
 Timing loadThroughTraps(const Sample& s, const Bytes& tap) {
-    Machine mc(s.model, true);
-    quib::InsertTapFile(*mc.m, tap);
-    mc.enterLoad();
+    Machine mc(s.model);
     Timing t;
     bool moved = false;
     const auto begin = Clock::now();
+    quib::InsertTapFile(*mc.m, tap);
+    quib::AutoLoadTape(mc.autoLoad, true);
     for (; t.frames < kFrameLimit; ++t.frames) {
         mc.frame();
         const quib::TapeImage& tape = mc.m->tape.tap;
@@ -127,14 +122,13 @@ Timing loadThroughTraps(const Sample& s, const Bytes& tap) {
     return t;
 }
 
-// From LOAD "" to the end of the tape, played as the auto-load starts it.
+// From the open (which starts the tape, traps out) to the end of the tape.
 Timing loadThroughSignal(const Sample& s, const Bytes& tzx) {
-    Machine mc(s.model, false);
-    quib::InsertTzxFile(*mc.m, tzx);
-    mc.enterLoad();
-    quib::TzxPlayerStart(*mc.m, true);
+    Machine mc(s.model);
     Timing t;
     const auto begin = Clock::now();
+    quib::InsertTzxFile(*mc.m, tzx);
+    quib::AutoLoadTzx(mc.autoLoad);
     for (; t.frames < kFrameLimit && mc.m->tape.player.playing; ++t.frames) mc.frame();
     t.complete = !mc.m->tape.player.playing;
     t.wall = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -155,7 +149,7 @@ void report(const char* how, const Sample& s, const Timing& t) {
 
 int main(int argc, char** argv) {
     const fs::path corpus = argc > 1 ? fs::path(argv[1]) : fs::path(QUIB_TESTDATA_DIR) / "corpus";
-    std::printf("tape loads, from LOAD \"\" entered to the last block in (contention on)\n");
+    std::printf("tape loads, from the open to the last block in (contention on)\n");
     for (const Sample& s : kSamples) {
         const Bytes file = readFile(corpus / s.file);
         if (file.empty()) {
