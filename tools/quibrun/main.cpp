@@ -576,7 +576,8 @@ const Option kOptions[] = {
      "save as the program's Save As does, in the format of the extension (.zxs .zxt .zxd "
      ".sna .z80 .slt .tap .dsk .cpd .scr)",
      saveFile},
-    {"--bench", nullptr, "report the speed of the --frames that follow", startBench},
+    {"--bench", nullptr,
+     "report the speed of the --frames that follow, and how long each --until took", startBench},
     {"--cpm", "FILE.com", "run a CP/M program on the bare processor", runCpm},
     {"--insert-disk", "A|B FILE",
      "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk},
