@@ -1,6 +1,7 @@
-// Any TAP file under the ROM's own LOAD and SAVE routines, through the traps,
-// plus trap calls from anywhere with any registers: no read or write leaves
-// the tape, the pages or the stack, and every run ends.
+// Any TAP file listed for the tape browser and put under the ROM's own LOAD
+// and SAVE routines, through the traps, plus trap calls from anywhere with
+// any registers: no read or write leaves the tape, the pages or the stack,
+// and every run ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
+#include "tape/auto_load.h"
 #include "tape/rom_traps.h"
 #include "tape/tape_deck.h"
 
@@ -69,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(m.memory.store.page(page), 0, quib::kPageSize);
     quib::SelectHandlerSet(m, p.mode & 4);
     quib::InsertTapFile(m, tap);
+    (void)quib::BuildTapList(m.tape.tap); // the browser's walk
     m.tape.dwTapeByteTicks = p.ticks;
 
     switch (p.mode & 3) {

@@ -1,12 +1,13 @@
-// Any TZX file played through the signal player, read densely, sparsely and
-// across frames, with stops, restarts and jumps to its blocks: no read outside
-// the image, and every read returns.
+// Any TZX file listed for the tape browser and played through the signal
+// player, read densely, sparsely and across frames, with stops, restarts and
+// jumps to its blocks: no read outside the image, and every read returns.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "machine/reset.h"
+#include "tape/auto_load.h"
 #include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quib::TzxPlayerStart(*m, mode & 8);
     const std::vector<quib::TzxBlock> blocks = quib::TzxBlocks(m->tape.tzx);
     for (const quib::TzxBlock& b : blocks) (void)quib::TzxBlockData(m->tape.tzx, b);
+    (void)quib::BuildTzxList(m->tape.tzx); // the browser's walk, texts and groups
 
     const uint32_t frameLength = m->timing.frameLength;
     const uint32_t step = 100 + uint32_t(stride) * 40; // 100 to 10300 T-states between reads
