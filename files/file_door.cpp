@@ -259,17 +259,8 @@ SaveOutcome writeOut(const std::string& name, std::span<const uint8_t> bytes) {
     return WriteFileAtomically(fs::path(name), bytes) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-// The drive holds the newest form of its disk: a memory image is written in
-// place, and an inserted file is not in the buffer at all. Only an empty
-// drive leaves the buffer to speak for itself.
-std::span<const uint8_t> currentDiskBytes(FileContext& c) {
-    const std::span<const uint8_t> inDrive = DiskImageBytes(c.m.diskState, 0);
-    if (!inDrive.empty()) return inDrive;
-    return c.files.diskImage.image();
-}
-
 SaveOutcome saveDisk(FileContext& c, const std::string& name) {
-    const std::span<const uint8_t> image = currentDiskBytes(c);
+    const std::span<const uint8_t> image = DiskInDriveA(c.m.diskState, c.files.diskImage);
     const DiskFormat kind = DiskImageKind(image);
     if (kind == DiskFormat::None) {
         ShowNotice(c.host, kNoDiskData);

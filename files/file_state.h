@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk_image.h"
 #include "tape/tape_image.h" // kBufferSlack
 
 namespace quib {
@@ -32,6 +33,14 @@ struct DiskImageBuffer {
     std::span<uint8_t> image() { return {bytes.data(), length}; }
     std::span<const uint8_t> image() const { return {bytes.data(), length}; }
 };
+
+// The disk drive A holds now, in its newest form: a memory image is written
+// in place, and a disk file inserted by hand is not in the buffer at all.
+// Only an empty drive leaves the buffer to speak for itself.
+inline std::span<const uint8_t> DiskInDriveA(const DiskState& d, const DiskImageBuffer& buffer) {
+    const std::span<const uint8_t> inDrive = DiskImageBytes(d, 0);
+    return inDrive.empty() ? buffer.image() : inDrive;
+}
 
 struct FileState {
     std::string currentFileName; // empty when no file is current

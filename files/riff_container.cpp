@@ -214,7 +214,7 @@ std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c) {
     if ((m.tape.tapeLoaded && attach) || (attachAnyway && !IsDefaultTape(m.tape.tap))) {
         if (!store.put("tape", TapeRecord(m.tape.tap))) return {};
     }
-    const std::span<const uint8_t> disk = c.diskImage.image();
+    const std::span<const uint8_t> disk = DiskInDriveA(m.diskState, c.diskImage);
     if ((c.diskLoaded && attach) || (attachAnyway && DiskImageKind(disk) != DiskFormat::None)) {
         if (!store.put("dsk0", disk)) return {};
     }

@@ -10,6 +10,7 @@
 #include "disk/disk_image.h"
 #include "files/riff_form.h"
 #include "machine/ports.h"
+#include "tests/disk/disk_fixture.h"
 #include "tests/files/riff_fixture.h"
 #include "tests/files/zip_fixture.h"
 #include "tests/host/temp_dir.h"
@@ -274,6 +275,27 @@ TEST(RiffContainer, ModifierKeysDecideWhatIsWritten) {
         std::string expected = std::regex_replace(c.chunks, std::regex("S"), state);
         EXPECT_EQ(Ids(d.build()), expected + " LIST:INFO[]");
     }
+}
+
+TEST(RiffContainer, TheDiskAttachedIsTheOneInDriveA) {
+    // Opened from a file, then replaced in the drive by a disk file inserted
+    // by hand: the container must carry what the drive holds.
+    Desk a(ModelPlus3);
+    a.diskLoaded = true;
+    a.setDisk(test::MakeDsk(40, 1));
+    AttachMemoryImage(a.m.diskState, 0, a.diskImage.image());
+    test::TempDir dir;
+    std::vector<uint8_t> other = test::MakeDsk(40, 1);
+    other[0x100 + 0x100 + 7] ^= 0xFF; // a byte of the first sector
+    const auto path = dir.path / "other.dsk";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(other.data()), std::streamsize(other.size()));
+    ASSERT_TRUE(AttachImageFile(a.m.diskState, 0, path));
+
+    Desk b(Model48K);
+    ASSERT_TRUE(b.load(a.build()));
+    const std::span<const uint8_t> disk = DiskImageBytes(b.m.diskState, 0);
+    EXPECT_EQ(std::vector<uint8_t>(disk.begin(), disk.end()), other);
 }
 
 TEST(RiffContainer, MediaWithoutStateStartsLikeAnOpenedMedium) {
