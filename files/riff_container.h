@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_state.h"
 #include "host/host.h"
 #include "host/settings.h"
 #include "machine/machine_state.h"
-#include "files/file_state.h"
 #include "tape/tape_image.h"
 
 namespace quib {
