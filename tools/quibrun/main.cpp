@@ -208,14 +208,21 @@ int setContended(Runner& r, const char* value) {
     return 0;
 }
 
-int runFrames(Runner& r, const char* count) {
+// Reads the frame count of `option`; false (after a message) for anything else.
+bool parseFrameCount(const char* option, const char* count, unsigned long long& frames) {
     char* end = nullptr;
     errno = 0;
-    const unsigned long long frames = std::strtoull(count, &end, 10);
+    frames = std::strtoull(count, &end, 10);
     if (!*count || *end || errno || count[0] == '-') {
-        std::fprintf(stderr, "quibrun: --frames takes a number of frames, not %s\n", count);
-        return 2;
+        std::fprintf(stderr, "quibrun: %s takes a number of frames, not %s\n", option, count);
+        return false;
     }
+    return true;
+}
+
+int runFrames(Runner& r, const char* count) {
+    unsigned long long frames;
+    if (!parseFrameCount("--frames", count, frames)) return 2;
     MachineState& m = r.m();
     const auto begin = std::chrono::steady_clock::now();
     r.runFrames(frames);
@@ -238,15 +245,7 @@ int screenText(Runner& r, const char*) {
 }
 
 int setFramesMax(Runner& r, const char* count) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long frames = std::strtoull(count, &end, 10);
-    if (!*count || *end || errno || count[0] == '-') {
-        std::fprintf(stderr, "quibrun: --frames-max takes a number of frames, not %s\n", count);
-        return 2;
-    }
-    r.untilFrames = frames;
-    return 0;
+    return parseFrameCount("--frames-max", count, r.untilFrames) ? 0 : 2;
 }
 
 std::string wholeScreenText(const MachineState& m) {
