@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/cpu_seconds.h"
 #include "core/z80.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
@@ -23,19 +24,13 @@ namespace {
 
 using namespace quib;
 
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 // Best of five runs of `n` calls, in seconds per call.
 template <class F> double timePerCall(int n, F&& f) {
     double best = 1e9;
     for (int run = 0; run < 5; ++run) {
-        const double begin = cpuSeconds();
+        const double begin = CpuSeconds();
         for (int i = 0; i < n; ++i) f();
-        best = std::min(best, (cpuSeconds() - begin) / n);
+        best = std::min(best, (CpuSeconds() - begin) / n);
     }
     return best;
 }

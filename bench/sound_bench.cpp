@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/cpu_seconds.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
@@ -16,12 +17,6 @@
 namespace {
 
 using namespace quib;
-
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 struct Bench {
     std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
@@ -103,9 +98,9 @@ void measure(const char* name, void (*fill)(Bench&, int), bool lowPass) {
     for (int f = -200; f < kFrames; ++f) { // the first 200 warm up
         fill(b, f < 0 ? f + 200 : f);
         writes += f >= 0 ? b.m->sound.ayEventCount : 0;
-        const double begin = cpuSeconds();
+        const double begin = CpuSeconds();
         SoundFrameTick(*b.m, b.settings, b.host);
-        if (f >= 0) seconds += cpuSeconds() - begin;
+        if (f >= 0) seconds += CpuSeconds() - begin;
     }
     const double perFrame = seconds / kFrames;
     std::printf("%-34s %6u AY writes/frame  %8.2f us/frame  %8.0fx real time\n", name,

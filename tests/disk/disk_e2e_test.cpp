@@ -122,11 +122,7 @@ struct Plus3 {
         type("{CS+6}\n");
         frames(50);
     }
-    std::string screen() const {
-        std::string all;
-        for (const std::string& line : ScreenText(*m)) all += line + "\n";
-        return all;
-    }
+    std::string screen() const { return ScreenTextBlock(*m); }
     bool shows(const std::string& line) const {
         const std::vector<std::string> lines = ScreenText(*m);
         return std::find(lines.begin(), lines.end(), line) != lines.end();

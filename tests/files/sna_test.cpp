@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/file_bytes.h"
 #include "files/sna.h"
 #include "tests/files/snapshot_fixture.h"
 
@@ -13,25 +14,21 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
-}
-
 // A 48K SNA whose RAM holds `fill`, with SP and PC on its stack.
 Bytes sna48(uint16_t sp, uint16_t pc, uint8_t fill = 0x00) {
     Bytes f(kSnaSize, fill);
-    put16(f, 23, sp);
-    if (sp >= 0x4000 && sp != 0xFFFF) put16(f, 27 + sp - 0x4000, pc);
+    PutWord(&f[23], sp);
+    if (sp >= 0x4000 && sp != 0xFFFF) PutWord(&f[27 + sp - 0x4000], pc);
     return f;
 }
 
 TEST(Sna, LoadsEveryHeaderField) {
     Bytes f = sna48(0x8000, 0x1234);
     f[0] = 0x3F;
-    put16(f, 1, 0x1122), put16(f, 3, 0x3344), put16(f, 5, 0x5566);
+    PutWord(&f[1], 0x1122), PutWord(&f[3], 0x3344), PutWord(&f[5], 0x5566);
     f[7] = 0x77, f[8] = 0x88; // F', A'
-    put16(f, 9, 0x99AA), put16(f, 11, 0xBBCC), put16(f, 13, 0xDDEE);
-    put16(f, 15, 0x1357), put16(f, 17, 0x2468);
+    PutWord(&f[9], 0x99AA), PutWord(&f[11], 0xBBCC), PutWord(&f[13], 0xDDEE);
+    PutWord(&f[15], 0x1357), PutWord(&f[17], 0x2468);
     f[19] = 0x04, f[20] = 0xC5, f[21] = 0x21, f[22] = 0x43; // IFF, R, F, A
     f[25] = 1, f[26] = 0xFD;
     f[27] = 0xAB, f[27 + 0x7FFF] = 0xCD, f[kSnaSize - 1] = 0xEF;
@@ -251,7 +248,7 @@ TEST(Sna, The128KFormPutsEachBankInItsPlace) {
         for (uint8_t bank = 0; bank < 8; ++bank)
             if (bank != 5 && bank != 2 && bank != paged) order.push_back(bank);
         Bytes f(27);
-        put16(f, 23, 0x6000);
+        PutWord(&f[23], 0x6000);
         for (size_t i = 0; i < 3; ++i) f.insert(f.end(), kPageSize, uint8_t(0xB0 + order[i]));
         f.insert(f.end(), {0x34, 0x12, paged, 0});
         for (size_t i = 3; i < order.size(); ++i)

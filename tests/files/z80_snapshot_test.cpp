@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_bytes.h"
 #include "files/sna.h"
 #include "files/z80_codec.h"
 #include "files/z80_snapshot.h"
@@ -17,18 +18,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
-}
-
 // A version-2/3 header with the extra header length `extra` and hardware
 // `mode`. With a length of 0 PC and mode are still read, and the blocks
 // start behind them.
 Bytes header(uint16_t extra, uint8_t mode, uint16_t pc = 0x6000) {
     Bytes f(32 + std::max<uint16_t>(extra, 3), 0);
-    put16(f, 8, 0x7000); // SP
-    put16(f, 30, extra);
-    put16(f, 32, pc);
+    PutWord(&f[8], 0x7000); // SP
+    PutWord(&f[30], extra);
+    PutWord(&f[32], pc);
     f[34] = mode;
     return f;
 }
@@ -36,7 +33,7 @@ Bytes header(uint16_t extra, uint8_t mode, uint16_t pc = 0x6000) {
 void addBlock(Bytes& f, uint8_t page, const Bytes& data, bool raw = false) {
     const size_t at = f.size();
     f.insert(f.end(), {0, 0, page});
-    put16(f, at, raw ? 0xFFFF : uint16_t(data.size()));
+    PutWord(&f[at], raw ? 0xFFFF : uint16_t(data.size()));
     f.insert(f.end(), data.begin(), data.end());
 }
 
@@ -53,11 +50,12 @@ void endBlocks(Bytes& f) {
 TEST(Z80Snapshot, LoadsEveryMainHeaderField) {
     Bytes f(30 + 3 * kPageSize, 0);
     f[0] = 0x12, f[1] = 0x34; // A, F
-    put16(f, 2, 0x5678), put16(f, 4, 0x9ABC), put16(f, 6, 0x4321), put16(f, 8, 0xDEF0);
+    PutWord(&f[2], 0x5678), PutWord(&f[4], 0x9ABC), PutWord(&f[6], 0x4321), PutWord(&f[8], 0xDEF0);
     f[10] = 0x3F, f[11] = 0xD5, f[12] = 0b1011; // R bit 7 ignored; flags: border 5, R bit 7
-    put16(f, 13, 0x1111), put16(f, 15, 0x2222), put16(f, 17, 0x3333), put16(f, 19, 0x4444);
+    PutWord(&f[13], 0x1111), PutWord(&f[15], 0x2222), PutWord(&f[17], 0x3333),
+        PutWord(&f[19], 0x4444);
     f[21] = 0x56, f[22] = 0x78; // A', F'
-    put16(f, 23, 0x5555), put16(f, 25, 0x6666);
+    PutWord(&f[23], 0x5555), PutWord(&f[25], 0x6666);
     f[27] = 0x80, f[28] = 0, f[29] = 0x42; // IFF1, IFF2, IM 2 in bits 0-1
     f[30] = 0xAA, f[30 + 0x8000] = 0xBB;
     auto m = SwitchedOn(Model48K);
@@ -93,7 +91,7 @@ TEST(Z80Snapshot, LoadsEveryMainHeaderField) {
 TEST(Z80Snapshot, Version1FlagsFFReadAsOne) {
     Bytes f(30 + 3 * kPageSize, 0xED); // would decode differently if taken as compressed
     std::fill(f.begin(), f.begin() + 30, 0);
-    put16(f, 6, 0x8000);
+    PutWord(&f[6], 0x8000);
     f[11] = 0x01, f[12] = 0xFF;
     auto m = SwitchedOn(Model48K);
     LoadZ80(*m, f);
@@ -110,7 +108,7 @@ TEST(Z80Snapshot, Version1CompressedStopsAfter48K) {
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = uint8_t(i % 7 == 0 && i % kPageSize != kPageSize - 1 ? 0xED : i / 1000);
     Bytes f(30, 0);
-    put16(f, 6, 0x8000);
+    PutWord(&f[6], 0x8000);
     f[12] = 0x20;
     for (int p = 0; p < 3; ++p) CompressPage(image.data() + p * kPageSize, f);
     // The end marker is not looked for, and nothing after 48K is written.
@@ -243,7 +241,7 @@ TEST(Z80Snapshot, LengthsRunningOffTheFileReadZeros) {
     {
         Bytes f = header(23, 3);
         addBlock(f, 4, Bytes{0x62, 0x63});
-        put16(f, f.size() - 5, 0xFFFE); // claims 65534 bytes
+        PutWord(&f[f.size() - 5], 0xFFFE); // claims 65534 bytes
         auto m = SwitchedOn(Model128);
         std::memset(m->memory.store.page(1), 0x5A, kPageSize);
         LoadZ80(*m, f);
@@ -253,7 +251,7 @@ TEST(Z80Snapshot, LengthsRunningOffTheFileReadZeros) {
     {
         // A header length reaching past the end: no blocks at all.
         Bytes f = header(23, 0);
-        put16(f, 30, 0xFFFF);
+        PutWord(&f[30], 0xFFFF);
         auto m = SwitchedOn(Model48K);
         LoadZ80(*m, f);
         EXPECT_EQ(m->model, Model48K);

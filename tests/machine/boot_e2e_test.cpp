@@ -33,11 +33,7 @@ struct Booted {
         ASSERT_TRUE(ParseKeys(text, chords, error)) << error;
         TypeKeys(*m, chords);
     }
-    std::string screen() const {
-        std::string all;
-        for (const std::string& line : ScreenText(*m)) all += line + "\n";
-        return all;
-    }
+    std::string screen() const { return ScreenTextBlock(*m); }
     bool showsLine(const std::string& line) const {
         const std::vector<std::string> lines = ScreenText(*m);
         return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -201,11 +201,7 @@ struct Opening {
     void frames(int n) {
         for (int i = 0; i < n; ++i) RunFrame(*m), TzxPlayerFrameEnd(*m);
     }
-    std::string screen() const {
-        std::string all;
-        for (const std::string& line : ScreenText(*m)) all += line + "\n";
-        return all;
-    }
+    std::string screen() const { return ScreenTextBlock(*m); }
     bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }
     // Runs until `text` is on the screen; false when it never comes.
     bool runUntilShown(const std::string& text, int maxFrames) {

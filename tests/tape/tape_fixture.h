@@ -226,11 +226,7 @@ struct Spectrum {
         FileContext c{*m, host, settings, files, {}};
         return OpenFileByName(c, corpusPath(corpusFile).string());
     }
-    std::string screen() const {
-        std::string all;
-        for (const std::string& line : ScreenText(*m)) all += line + "\n";
-        return all;
-    }
+    std::string screen() const { return ScreenTextBlock(*m); }
     bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }
     Bytes screenBytes() const {
         return Bytes(m->displayedScreen(), m->displayedScreen() + kScreenBytes);

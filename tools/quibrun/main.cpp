@@ -239,7 +239,7 @@ int runFrames(Runner& r, const char* count) {
 }
 
 int screenText(Runner& r, const char*) {
-    for (const std::string& line : quib::ScreenText(r.m())) std::printf("%s\n", line.c_str());
+    std::fputs(quib::ScreenTextBlock(r.m()).c_str(), stdout);
     std::fflush(stdout);
     return 0;
 }
@@ -248,22 +248,16 @@ int setFramesMax(Runner& r, const char* count) {
     return parseFrameCount("--frames-max", count, r.untilFrames) ? 0 : 2;
 }
 
-std::string wholeScreenText(const MachineState& m) {
-    std::string text;
-    for (const std::string& line : quib::ScreenText(m)) text += line + "\n";
-    return text;
-}
-
 // Frames one at a time (on the emulation thread after --realtime) until the
 // screen text shows `text`; none when it is there already.
 int runUntil(Runner& r, const char* text) {
     MachineState& m = r.m();
     const auto begin = std::chrono::steady_clock::now();
     unsigned long long frames = 0;
-    while (wholeScreenText(m).find(text) == std::string::npos) {
+    while (quib::ScreenTextBlock(m).find(text) == std::string::npos) {
         if (frames == r.untilFrames) {
             std::fprintf(stderr, "quibrun: %s did not appear within %llu frames\n%s", text, frames,
-                         wholeScreenText(m).c_str());
+                         quib::ScreenTextBlock(m).c_str());
             return 1;
         }
         r.runFrames(1);

@@ -45,4 +45,10 @@ std::vector<std::string> ScreenText(const MachineState& m) {
     return lines;
 }
 
+std::string ScreenTextBlock(const MachineState& m) {
+    std::string text;
+    for (const std::string& line : ScreenText(m)) text += line + "\n";
+    return text;
+}
+
 } // namespace quib

@@ -14,4 +14,7 @@ namespace quib {
 // are dropped.
 std::vector<std::string> ScreenText(const MachineState& m);
 
+// The same lines as one text, each ended by "\n", as --screen-text prints it.
+std::string ScreenTextBlock(const MachineState& m);
+
 } // namespace quib
