@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "disk/disk_state.h"
-#include "files/atomic_file.h"
 
 namespace quib {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "disk/disk_image.h"
 #include "disk/fdc.h"
-#include "files/atomic_file.h"
 #include "files/riff_container.h"
 #include "files/scr.h"
 #include "files/sna.h"

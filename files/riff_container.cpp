@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/atomic_file.h"
 #include "disk/disk_image.h"
-#include "files/atomic_file.h"
 #include "files/deflate.h"
 #include "files/riff_form.h"
 #include "files/snapshot_machine.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "files/slt_levels.h"
 #include "machine/machine_state.h"
+#include "tape/slt_levels.h"
 
 namespace quib {
 

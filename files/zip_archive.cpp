@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "files/cp437.h"
+#include "base/cp437.h"
 #include "host/notice.h"
 
 namespace quib {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "host/device_types.h"
+#include "host/frame_bitmap.h"
 #include "host/registry_value.h"
 #include "host/tape_browser_entry.h"
-#include "video/frame_bitmap.h"
 
 namespace quib {
 

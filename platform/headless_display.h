@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "host/frame_bitmap.h"
 #include "host/host.h"
-#include "video/frame_bitmap.h"
 
 namespace quib {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/atomic_file.h" // WriteFileAtomically, which saves the file
+#include "base/atomic_file.h" // WriteFileAtomically, which saves the file
 #include "host/registry_value.h"
 
 namespace quib {

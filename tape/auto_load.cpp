@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "disk/disk_image.h"
-#include "files/cp437.h"
 #include "machine/page_store.h"
 #include "machine/ports.h"
 #include "machine/reset.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "files/slt.h"
-#include "files/slt_levels.h"
 #include "machine/ports.h"
+#include "tape/slt_levels.h"
 
 namespace quib {
 

@@ -2,8 +2,8 @@
 // The timed border of the full-screen layout.
 #include <cstdint>
 
+#include "host/frame_bitmap.h"
 #include "machine/frame_timing.h"
-#include "video/frame_bitmap.h"
 #include "video/video_state.h"
 
 namespace quib {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/frame_bitmap.h"
+#include "host/frame_bitmap.h"
 
 namespace quib {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "video/frame_bitmap.h"
+#include "host/frame_bitmap.h"
 
 namespace quib {
 

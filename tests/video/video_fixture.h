@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "video/frame_bitmap.h"
+#include "host/frame_bitmap.h"
 #include "video/screen_snapshot.h"
 
 namespace quib::test {

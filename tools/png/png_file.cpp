@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "files/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace quib {
 

@@ -1,4 +1,4 @@
-#include "host/pacing.h"
+#include "run/pacing.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "host/emulation_thread.h"
+#include "run/emulation_thread.h"
 
 #include "core/z80.h"
 #include "machine/reset.h"

@@ -1,4 +1,4 @@
-#include "host/standard_frame_steps.h"
+#include "run/standard_frame_steps.h"
 
 #include "core/z80.h"
 #include "disk/disk_image.h"

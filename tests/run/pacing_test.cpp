@@ -1,11 +1,11 @@
 // Frame pacing in both styles, against a fake clock.
-#include "host/pacing.h"
+#include "run/pacing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/host/fake_clock.h"
+#include "tests/run/fake_clock.h"
 
 namespace quib::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/cp437.h"
+#include "base/cp437.h"
 
 namespace quib {
 

@@ -1,6 +1,6 @@
 // The emulation thread: its loop, statistics, pause and resume, stopping,
 // start-up and the multitasking modes.
-#include "host/emulation_thread.h"
+#include "run/emulation_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "machine/reset.h"
-#include "tests/host/emulation_fixture.h"
+#include "tests/run/emulation_fixture.h"
 
 namespace quib::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "core/z80.h"
-#include "host/emulation_thread.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
 #include "platform/headless_host.h"
+#include "run/emulation_thread.h"
 
 namespace quib::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "host/host.h"
-#include "host/pacing.h"
 #include "host/settings.h"
 #include "machine/machine_state.h"
+#include "run/pacing.h"
 
 namespace quib {
 

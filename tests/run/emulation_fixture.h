@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/emulation_thread.h"
-#include "tests/host/fake_clock.h"
+#include "run/emulation_thread.h"
+#include "tests/run/fake_clock.h"
 
 namespace quib::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The per-frame work of the program, wired into the emulation thread: sound,
 // video, joystick, Shift keys, the processor and the tape clock.
-#include "host/emulation_thread.h"
 #include "input/input_state.h"
+#include "run/emulation_thread.h"
 
 namespace quib {
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "host/standard_frame_steps.h"
 #include "platform/headless_host.h"
+#include "run/standard_frame_steps.h"
 #include "tools/quibrun/screen_text.h"
 
 namespace quib {
