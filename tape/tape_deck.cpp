@@ -4,19 +4,23 @@
 
 namespace quib {
 
-void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
+bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
+    if (!IsReadableTapFile(bytes)) return false;
     SetTapeBytes(m.tape.tap, bytes);
     m.tape.tapeLoaded = true;
     m.tape.tapeBusy = false;
     EjectTzx(m);
+    return true;
 }
 
-void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
+bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
+    if (!IsPlayableTzxFile(bytes)) return false;
     SetTzxBytes(m.tape.tzx, bytes);
     TzxPlayerReset(m);
     m.tape.player.playing = false;
     m.tape.tapeLoaded = false;
     m.tape.tapeBusy = false;
+    return true;
 }
 
 void EjectTzx(MachineState& m) {
