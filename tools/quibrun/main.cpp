@@ -212,20 +212,38 @@ int runCpm(Runner& r, const char* path) {
     return 0;
 }
 
-bool modelByName(const char* name, MachineModel& model) {
-    static const struct {
-        const char* name;
-        MachineModel model;
-    } kModels[] = {{"48k", quib::Model48K},     {"plus", quib::ModelPlus},
-                   {"128", quib::Model128},     {"pentagon", quib::ModelPentagon},
-                   {"plus2", quib::ModelPlus2}, {"plus2a", quib::ModelPlus2A},
-                   {"plus3", quib::ModelPlus3}};
-    for (const auto& entry : kModels) {
+// A value an option takes by name.
+template <class T> struct Named {
+    const char* name;
+    T value;
+};
+
+// The value named `name` in `table`; false (silently) when there is none.
+template <class T, size_t N> bool lookUp(const Named<T> (&table)[N], const char* name, T& value) {
+    for (const Named<T>& entry : table) {
         if (!std::strcmp(entry.name, name)) {
-            model = entry.model;
+            value = entry.value;
             return true;
         }
     }
+    return false;
+}
+
+// An option's value checked before anything runs, by the parser that reads
+// it when the option runs.
+template <class T, bool (*parse)(const char* option, const char* value, T& parsed)>
+bool checkWith(const char* option, const char* value) {
+    T parsed;
+    return parse(option, value, parsed);
+}
+
+bool modelByName(const char*, const char* name, MachineModel& model) {
+    static const Named<MachineModel> kModels[] = {
+        {"48k", quib::Model48K},     {"plus", quib::ModelPlus},
+        {"128", quib::Model128},     {"pentagon", quib::ModelPentagon},
+        {"plus2", quib::ModelPlus2}, {"plus2a", quib::ModelPlus2A},
+        {"plus3", quib::ModelPlus3}};
+    if (lookUp(kModels, name, model)) return true;
     std::fprintf(stderr,
                  "quibrun: unknown model %s (48k, plus, 128, pentagon, plus2, plus2a, "
                  "plus3)\n",
@@ -233,14 +251,9 @@ bool modelByName(const char* name, MachineModel& model) {
     return false;
 }
 
-bool checkModel(const char*, const char* name) {
-    MachineModel model;
-    return modelByName(name, model);
-}
-
 int setModel(Runner& r, const char* name) {
     MachineModel model;
-    if (!modelByName(name, model)) return 2;
+    if (!modelByName("--model", name, model)) return 2;
     r.start(model);
     return 0;
 }
@@ -253,11 +266,6 @@ bool parseOnOff(const char* option, const char* value, bool& on) {
     }
     std::fprintf(stderr, "quibrun: %s takes on or off, not %s\n", option, value);
     return false;
-}
-
-bool checkOnOff(const char* option, const char* value) {
-    bool on;
-    return parseOnOff(option, value, on);
 }
 
 int setContended(Runner& r, const char* value) {
@@ -281,11 +289,6 @@ bool parseCount(const char* option, const char* count, unsigned long long& value
         return false;
     }
     return true;
-}
-
-bool checkCount(const char* option, const char* count) {
-    unsigned long long value;
-    return parseCount(option, count, value);
 }
 
 int setCpmLimit(Runner& r, const char* millions) {
@@ -396,21 +399,16 @@ int dumpScreen(Runner& r, const char* path) {
     return 0;
 }
 
-bool parseTyping(const char* text, std::vector<quib::KeyChord>& chords) {
+bool parseTyping(const char*, const char* text, std::vector<quib::KeyChord>& chords) {
     std::string error;
     if (quib::ParseKeys(text, chords, error)) return true;
     std::fprintf(stderr, "quibrun: --type: %s\n", error.c_str());
     return false;
 }
 
-bool checkTyping(const char*, const char* text) {
-    std::vector<quib::KeyChord> chords;
-    return parseTyping(text, chords);
-}
-
 int typeText(Runner& r, const char* text) {
     std::vector<quib::KeyChord> chords;
-    if (!parseTyping(text, chords)) return 2;
+    if (!parseTyping("--type", text, chords)) return 2;
     // Plain frames: sampling the PC's Shift keys would undo the typed CAPS SHIFT.
     quib::TypeKeys(r.m(), chords, {}, [&r](MachineState& m) {
         quib::RunFrame(m);
@@ -497,21 +495,16 @@ int startRealtime(Runner& r, const char*) {
     return 0;
 }
 
-bool parsePcKeys(const char* keys, std::vector<quib::PcChord>& chords) {
+bool parsePcKeys(const char*, const char* keys, std::vector<quib::PcChord>& chords) {
     std::string error;
     if (quib::ParsePcKeys(keys, chords, error)) return true;
     std::fprintf(stderr, "quibrun: --keys: %s\n", error.c_str());
     return false;
 }
 
-bool checkPcKeys(const char*, const char* keys) {
-    std::vector<quib::PcChord> chords;
-    return parsePcKeys(keys, chords);
-}
-
 int pressKeys(Runner& r, const char* keys) {
     std::vector<quib::PcChord> chords;
-    if (!parsePcKeys(keys, chords)) return 2;
+    if (!parsePcKeys("--keys", keys, chords)) return 2;
     quib::PcKeyboard keyboard{r.input, r.m(), r.settings, r.host, r.headless.input.heldModifiers};
     const quib::TypingPace pace;
     for (const quib::PcChord& chord : chords) {
@@ -524,21 +517,13 @@ int pressKeys(Runner& r, const char* keys) {
 }
 
 // What the PC cursor keys drive (the joystick keys' interface).
-bool joystickByName(const char* name, int32_t& type) {
-    static const struct {
-        const char* name;
-        int32_t type;
-    } kJoysticks[] = {{"none", -1},
-                      {"kempston", quib::JoyKempston},
-                      {"sinclair1", quib::JoyInterface2Port1},
-                      {"sinclair2", quib::JoyInterface2Port2},
-                      {"cursor", quib::JoyCursor}};
-    for (const auto& entry : kJoysticks) {
-        if (!std::strcmp(entry.name, name)) {
-            type = entry.type;
-            return true;
-        }
-    }
+bool joystickByName(const char*, const char* name, int32_t& type) {
+    static const Named<int32_t> kJoysticks[] = {{"none", -1},
+                                                {"kempston", quib::JoyKempston},
+                                                {"sinclair1", quib::JoyInterface2Port1},
+                                                {"sinclair2", quib::JoyInterface2Port2},
+                                                {"cursor", quib::JoyCursor}};
+    if (lookUp(kJoysticks, name, type)) return true;
     std::fprintf(stderr,
                  "quibrun: --joystick takes none, kempston, sinclair1, sinclair2 or "
                  "cursor, not %s\n",
@@ -546,39 +531,24 @@ bool joystickByName(const char* name, int32_t& type) {
     return false;
 }
 
-bool checkJoystick(const char*, const char* name) {
-    int32_t type;
-    return joystickByName(name, type);
-}
-
 int setJoystick(Runner& r, const char* name) {
     int32_t type;
-    if (!joystickByName(name, type)) return 2;
+    if (!joystickByName("--joystick", name, type)) return 2;
     r.settings.iJoyKeyType = type;
     return 0;
 }
 
-bool driveByName(const char* drive, unsigned& unit) {
-    if (!std::strcmp(drive, "A") || !std::strcmp(drive, "a")) {
-        unit = 0;
-    } else if (!std::strcmp(drive, "B") || !std::strcmp(drive, "b")) {
-        unit = 1;
-    } else {
-        std::fprintf(stderr, "quibrun: --insert-disk takes drive A or B, not %s\n", drive);
-        return false;
-    }
-    return true;
-}
-
-bool checkDrive(const char*, const char* drive) {
-    unsigned unit;
-    return driveByName(drive, unit);
+bool driveByName(const char*, const char* drive, unsigned& unit) {
+    static const Named<unsigned> kDrives[] = {{"A", 0}, {"a", 0}, {"B", 1}, {"b", 1}};
+    if (lookUp(kDrives, drive, unit)) return true;
+    std::fprintf(stderr, "quibrun: --insert-disk takes drive A or B, not %s\n", drive);
+    return false;
 }
 
 // The host's file choice answers with the file named on the command line.
 int insertDisk(Runner& r, const char* drive, const char* file) {
     unsigned unit;
-    if (!driveByName(drive, unit)) return 2;
+    if (!driveByName("--insert-disk", drive, unit)) return 2;
     MachineState& m = r.m();
     if (m.model != quib::ModelPlus3) {
         std::fprintf(stderr, "quibrun: --insert-disk needs a +3 (--model plus3 first)\n");
@@ -717,24 +687,25 @@ constexpr unsigned kFirstIsName = 1, kSecondIsName = 2;
 
 const Option kOptions[] = {
     {"--model", "M", "switch on model M: 48k plus 128 pentagon plus2 plus2a plus3", setModel,
-     nullptr, 0, checkModel},
+     nullptr, 0, checkWith<MachineModel, modelByName>},
     {"--contended", "on|off", "memory contention (default on)", setContended, nullptr, 0,
-     checkOnOff},
-    {"--frames", "N", "run N frames", runFrames, nullptr, 0, checkCount},
+     checkWith<bool, parseOnOff>},
+    {"--frames", "N", "run N frames", runFrames, nullptr, 0,
+     checkWith<unsigned long long, parseCount>},
     {"--frames-max", "N",
      "the frame limit of the --until and --until-tape-end that follow (default 3000)", setFramesMax,
-     nullptr, 0, checkCount},
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
     {"--until", "TEXT", "run frames until the screen text shows TEXT; fail at the limit", runUntil},
     {"--until-tape-end", nullptr,
      "run frames until the tape in the deck has been read or played to its end", runUntilTapeEnd},
     {"--type", "TEXT",
      "type TEXT on the Spectrum keyboard, each key once the ROM has taken the one before", typeText,
-     nullptr, 0, checkTyping},
+     nullptr, 0, checkWith<std::vector<quib::KeyChord>, parseTyping>},
     {"--keys", "KEYS", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
-     pressKeys, nullptr, 0, checkPcKeys},
+     pressKeys, nullptr, 0, checkWith<std::vector<quib::PcChord>, parsePcKeys>},
     {"--joystick", "J",
      "what the PC cursor keys drive: none kempston sinclair1 sinclair2 cursor (default kempston)",
-     setJoystick, nullptr, 0, checkJoystick},
+     setJoystick, nullptr, 0, checkWith<int32_t, joystickByName>},
     {"--realtime", nullptr, "run the frames that follow on the emulation thread at real speed",
      startRealtime},
     {"--audio", "FILE.wav", "from here on, record each frame's beeper and AY sound to FILE.wav",
@@ -758,7 +729,7 @@ const Option kOptions[] = {
      nullptr, kFirstIsName},
     {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
     {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
-     setTraps, nullptr, 0, checkOnOff},
+     setTraps, nullptr, 0, checkWith<bool, parseOnOff>},
     {"--save", "FILE",
      "save as the program's Save As does, in the format of the extension (.zxs .zxt .zxd "
      ".sna .z80 .slt .tap .dsk .cpd .scr)",
@@ -769,10 +740,10 @@ const Option kOptions[] = {
      kFirstIsName},
     {"--cpm-limit", "N",
      "stop the --cpm runs that follow after N million T-states (default 200000)", setCpmLimit,
-     nullptr, 0, checkCount},
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
     {"--insert-disk", "A|B FILE",
      "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk,
-     kSecondIsName, checkDrive},
+     kSecondIsName, checkWith<unsigned, driveByName>},
     {"--help", nullptr, "show this text (also -h)", nullptr},
     {"--version", nullptr, "show the version", nullptr},
 };
