@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -183,7 +184,9 @@ int runCpm(Runner& r, const char* path) {
         return 1;
     }
     auto cpm = quib::MakeCpmMachine(program);
-    const unsigned long long limit = r.cpmLimitMillions * 1000000ull;
+    constexpr unsigned long long kMillion = 1000000;
+    const unsigned long long limit =
+        r.cpmLimitMillions > ULLONG_MAX / kMillion ? ULLONG_MAX : r.cpmLimitMillions * kMillion;
     size_t printed = 0;
     // Print as the program goes: the exercisers take a while.
     while (!cpm->finished) {
@@ -609,12 +612,16 @@ int holdCtrl(Runner& r, const char*) {
 }
 
 // A tape goes into the deck without starting, as an open with Shift held.
+bool tapeByName(const char*, const char* path, quib::FileType& type) {
+    type = quib::FileTypeOf(path);
+    if (type == quib::FileType::Tap || type == quib::FileType::Tzx) return true;
+    std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
+    return false;
+}
+
 int insertTape(Runner& r, const char* path) {
-    const quib::FileType type = quib::FileTypeOf(path);
-    if (type != quib::FileType::Tap && type != quib::FileType::Tzx) {
-        std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
-        return 2;
-    }
+    quib::FileType type;
+    if (!tapeByName("--tape", path, type)) return 2;
     r.modifiersForOpen |= quib::ModLeftShift;
     return openFile(r, path);
 }
@@ -726,7 +733,7 @@ const Option kOptions[] = {
     {"--ctrl", nullptr, "hold Ctrl during the next --open: the tape browser comes first", holdCtrl},
     {"--tape", "FILE",
      "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape,
-     nullptr, kFirstIsName},
+     nullptr, kFirstIsName, checkWith<quib::FileType, tapeByName>},
     {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
     {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
      setTraps, nullptr, 0, checkWith<bool, parseOnOff>},

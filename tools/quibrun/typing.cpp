@@ -55,8 +55,8 @@ void runFrames(MachineState& m, int frames, const std::function<void(MachineStat
     for (int i = 0; i < frames; ++i) runFrame ? runFrame(m) : RunFrame(m);
 }
 
-// FLAGS bit 5: the ROM's keyboard scan has a new key in LAST_K that the
-// editor (or INKEY$-free code) has not taken yet.
+// FLAGS bit 5: the ROM's keyboard scan has put a new key in LAST_K that has
+// not been taken yet.
 constexpr uint16_t kFlags = 0x5C3B;
 constexpr uint8_t kNewKey = 0x20;
 
