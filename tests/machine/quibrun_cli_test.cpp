@@ -196,6 +196,8 @@ TEST(QuibrunCli, FailuresGiveTheSystemsReason) {
         {"--save /nonexistent/dir/game.z80", "cannot save /nonexistent/dir/game.z80: No such file"},
         {"--save '" + (dir.path / "folder.tap").string() + "'", ": Is a directory"},
         {"--cpm '" + dir.path.string() + "'", ": Is a directory"},
+        {"--screenshot /nonexistent/dir/s.png",
+         "cannot write /nonexistent/dir/s.png: No such file"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.arguments);

@@ -667,7 +667,9 @@ int fullScreen(Runner& r, const char*) {
 int screenshot(Runner& r, const char* path) {
     std::string error;
     if (!r.screenshots.write(r.m(), r.settings, r.host, r.headless.display, path, error)) {
-        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path, error.c_str());
+        const std::string problem = writeProblem(path);
+        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path,
+                     (problem.empty() ? error : problem).c_str());
         return 1;
     }
     return 0;
