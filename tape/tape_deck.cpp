@@ -1,12 +1,18 @@
 #include "tape/tape_deck.h"
 
+#include <utility>
+
 #include "tape/tzx_player.h"
 
 namespace quib {
 
 bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
-    if (!IsReadableTapFile(bytes)) return false;
-    SetTapeBytes(m.tape.tap, bytes);
+    return InsertTapFile(m, PaddedBytes::CopyOf(bytes));
+}
+
+bool InsertTapFile(MachineState& m, PaddedBytes&& bytes) {
+    if (!IsReadableTapFile(bytes.span())) return false;
+    SetTapeBytes(m.tape.tap, std::move(bytes));
     m.tape.tapeLoaded = true;
     m.tape.tapeBusy = false;
     EjectTzx(m);
@@ -14,8 +20,12 @@ bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
 }
 
 bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
-    if (!IsPlayableTzxFile(bytes)) return false;
-    SetTzxBytes(m.tape.tzx, bytes);
+    return InsertTzxFile(m, PaddedBytes::CopyOf(bytes));
+}
+
+bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
+    if (!IsPlayableTzxFile(bytes.span())) return false;
+    SetTzxBytes(m.tape.tzx, std::move(bytes));
     TzxPlayerReset(m);
     m.tape.player.playing = false;
     m.tape.tapeLoaded = false;

@@ -116,18 +116,18 @@ TEST(SnapshotModels, EveryModelComesBackFromEveryFormatThatHoldsIt) {
                              format.extension);
                 const std::string name =
                     (dir.path / (std::to_string(model) + format.extension)).string();
-                ASSERT_TRUE(SaveFileAs(saved.c, name)) << saved.log.only();
+                ASSERT_TRUE(SaveFileAs(saved.c, name, 0)) << saved.log.only();
                 EXPECT_EQ(saved.log.only(), "");
 
                 Program opened(model);
                 opened.run(10);
-                ASSERT_TRUE(OpenFileByName(opened.c, name)) << opened.log.only();
+                ASSERT_TRUE(OpenFileByName(opened.c, name, 0)) << opened.log.only();
                 ExpectSameMachine(saved.m(), opened.m(), std::string(format.extension) == ".sna");
                 // Both go on as one machine: the same text on the screen.
                 const std::string before = ScreenTextBlock(saved.m());
                 EXPECT_EQ(ScreenTextBlock(opened.m()), before);
                 Program again(model);
-                ASSERT_TRUE(OpenFileByName(again.c, name));
+                ASSERT_TRUE(OpenFileByName(again.c, name, 0));
                 again.run(25);
                 opened.run(25);
                 EXPECT_EQ(ScreenTextBlock(opened.m()), ScreenTextBlock(again.m()));
@@ -149,7 +149,7 @@ TEST(SnapshotModels, SnaOfAPlus2AOrPlus3IsWrittenInTheDefaultFormat) {
         Program p(model);
         p.run(200);
         const std::string sna = (dir.path / "game.sna").string();
-        ASSERT_TRUE(SaveFileAs(p.c, sna));
+        ASSERT_TRUE(SaveFileAs(p.c, sna, 0));
         EXPECT_EQ(p.log.only().rfind("WARNING: Unsupported file type.", 0), 0u) << p.log.only();
         EXPECT_FALSE(std::filesystem::exists(sna));
         EXPECT_EQ(p.files.currentFileName, (dir.path / "game.zxs").string());

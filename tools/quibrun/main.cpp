@@ -26,7 +26,10 @@
 #include "input/key_mapping.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
+#include "platform/rom_files.h"
 #include "run/emulation_thread.h"
+#include "run/machine_frame.h"
+#include "run/start_machine.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "tape/rom_traps.h"
@@ -91,8 +94,7 @@ struct Runner {
         MachineState& mm = m();
         quib::JoystickPoll(input, mm, settings, host);
         if (settings.bBothSHIFTs.load()) quib::SampleShiftKeys(input, mm, settings, host);
-        quib::RunFrame(mm);
-        quib::TzxPlayerFrameEnd(mm);
+        quib::RunMachineFrame(mm);
         soundFrameDone();
         videoFrameDone();
     }
@@ -128,6 +130,8 @@ struct Runner {
         machine = std::make_unique<MachineState>();
         machine->iZXModel = model;
         machine->bSlowMemory = contended;
+        // ROM files beside the program or on PATH are looked for once.
+        machine->roms = quib::FindRomFiles(quib::RomSearchFolders());
         quib::StartMachine(*machine);
         quib::FillStartupScreen(*machine);
         quib::FileContext c = fileContext();
@@ -414,8 +418,7 @@ int typeText(Runner& r, const char* text) {
     if (!parseTyping("--type", text, chords)) return 2;
     // Plain frames: sampling the PC's Shift keys would undo the typed CAPS SHIFT.
     quib::TypeKeys(r.m(), chords, {}, [&r](MachineState& m) {
-        quib::RunFrame(m);
-        quib::TzxPlayerFrameEnd(m);
+        quib::RunMachineFrame(m);
         r.soundFrameDone();
         r.videoFrameDone();
     });
@@ -477,8 +480,7 @@ void Runner::startRealtime() {
     steps.runFrame = [](void* c) {
         Runner& r = runnerOf(c);
         if (!r.frameBudget.load()) return;
-        quib::RunFrame(*r.machine);
-        quib::TzxPlayerFrameEnd(*r.machine);
+        quib::RunMachineFrame(*r.machine);
         r.soundFrameDone();
         r.videoFrameDone();
         if (r.frameBudget.fetch_sub(1) == 1) {
@@ -587,13 +589,11 @@ void reportOpenFailure(const char* path) {
 // A screen file shows its picture and counts as done.
 int openFile(Runner& r, const char* path) {
     r.m();
-    const uint32_t held = r.headless.input.heldModifiers.fetch_or(r.modifiersForOpen);
+    const uint32_t held = r.headless.input.heldModifiers.load() | r.modifiersForOpen;
     r.modifiersForOpen = 0;
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    const bool opened = quib::OpenFileByName(c, path);
-    r.headless.input.heldModifiers = held;
-    if (opened) return 0;
+    if (quib::OpenFileByName(c, path, held)) return 0;
     if (quib::FileTypeOf(path) == quib::FileType::Scr && r.headless.noticesShown == notices &&
         std::filesystem::is_regular_file(path))
         return 0;
@@ -650,7 +650,7 @@ int setTraps(Runner& r, const char* value) {
 int saveFile(Runner& r, const char* path) {
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    if (quib::SaveFileAs(c, path)) return 0;
+    if (quib::SaveFileAs(c, path, r.headless.input.heldModifiers.load())) return 0;
     if (quib::FileTypeOf(path) == quib::FileType::Scr && r.headless.noticesShown == notices)
         return 0;
     const std::string problem = writeProblem(path);
