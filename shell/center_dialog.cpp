@@ -56,14 +56,11 @@ void CenterDialog(QWidget* dialog, DialogFrame frame) {
     const QSize size = OuterSize(dialog);
     QPoint at(over.left() + (over.width() - size.width()) / 2,
               over.top() + (over.height() - size.height()) / 2);
-    if (at.x() < work.left())
-        at.setX(work.left());
-    else if (at.x() + size.width() > work.right() + 1)
-        at.setX(work.right() + 1 - size.width());
-    if (at.y() < work.top())
-        at.setY(work.top());
-    else if (at.y() + size.height() > work.bottom() + 1)
-        at.setY(work.bottom() + 1 - size.height());
+    // Back inside from the right and bottom; the left and top edges win.
+    if (at.x() + size.width() > work.right() + 1) at.setX(work.right() + 1 - size.width());
+    if (at.x() < work.left()) at.setX(work.left());
+    if (at.y() + size.height() > work.bottom() + 1) at.setY(work.bottom() + 1 - size.height());
+    if (at.y() < work.top()) at.setY(work.top());
     dialog->move(at);
 }
 
