@@ -12,12 +12,25 @@
 #include "shell/program.h"
 #include "shell/program_icons.h"
 #include "shell/qt_host.h"
+#include "shell/video_widget.h"
 
 namespace {
 
 // How long the window may take to become the active one before the
 // emulation starts paused, waiting for the user.
 constexpr int kActivationWaitMs = 1500;
+
+// One time a line, in nanoseconds, then the counts of the mailbox.
+void WritePresentLog(const QString& path, const quib::QtHost& desktop, uint64_t paints) {
+    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "w");
+    if (!f) return;
+    for (int64_t t : desktop.presentTimes) std::fprintf(f, "%lld\n", static_cast<long long>(t));
+    std::fprintf(f, "# published %llu unchanged %llu painted %llu\n",
+                 static_cast<unsigned long long>(desktop.frames.published()),
+                 static_cast<unsigned long long>(desktop.frames.unchanged()),
+                 static_cast<unsigned long long>(paints));
+    std::fclose(f);
+}
 
 } // namespace
 
@@ -49,6 +62,13 @@ int main(int argc, char** argv) {
     quib::MakeEmulation(program);
     if (!fileName.isEmpty()) program.files.currentFileName = fileName.toStdString();
 
+    // For the frame-pacing benchmark: the time of every frame, written at the end.
+    const QString presentLog = qEnvironmentVariable("QUIB_PRESENT_LOG");
+    if (!presentLog.isEmpty()) {
+        desktop.presentTimesLimit = 1 << 20;
+        desktop.presentTimes.reserve(desktop.presentTimesLimit);
+    }
+
     quib::MainWindow window(program, desktop);
     window.show();
     // Give the window manager the moment it takes to activate a new window.
@@ -56,5 +76,8 @@ int main(int argc, char** argv) {
     while (!window.isActiveWindow() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     window.startEmulation();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    window.shutDown();
+    if (!presentLog.isEmpty()) WritePresentLog(presentLog, desktop, window.video()->paints());
+    return status;
 }

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QString>
 
+#include <chrono>
+
 #include "shell/notice_box.h"
 #include "shell/program.h"
 
@@ -44,6 +46,10 @@ void InstallQtHost(Program& p, QtHost& desktop) {
         d.frames.publish(frame);
         d.presentTicks.fetch_add(ReadCounter(p.host) - begin, std::memory_order_relaxed);
         d.framesPresented.fetch_add(1, std::memory_order_relaxed);
+        if (d.presentTimes.size() < d.presentTimesLimit)
+            d.presentTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
     };
     h.refreshTitle = [](void* c, std::string_view fileName) {
         if (auto& refresh = desktopOf(c).refreshTitle) refresh(fileName);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "shell/frame_mailbox.h"
 
@@ -25,6 +26,10 @@ struct QtHost {
     // statistics (emulation thread).
     std::atomic<uint64_t> presentTicks{0};
     std::atomic<uint32_t> framesPresented{0};
+    // When a benchmark asks for them: the steady-clock time of every frame
+    // handed over, in nanoseconds (emulation thread; read after it stopped).
+    std::vector<int64_t> presentTimes;
+    size_t presentTimesLimit = 0;
     QWidget* window = nullptr; // owner of notices and file choosers
     std::function<void(std::string_view fileName)> refreshTitle;
 };

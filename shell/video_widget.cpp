@@ -66,8 +66,7 @@ void VideoWidget::setPalette256(bool scanLineSet) {
     const Palette palette = BuildPalette(scanLineSet);
     colours256_.resize(256);
     for (int i = 0; i < 256; ++i) colours256_[i] = qRgb(palette[i].r, palette[i].g, palette[i].b);
-    if (picture_.format() == QImage::Format_Indexed8) picture_.setColorTable(colours256_);
-    update();
+    update(); // the next frame takes the colours
 }
 
 void VideoWidget::setWantedSize(QSize size) {
@@ -130,6 +129,8 @@ void VideoWidget::takePicture() {
                           QImage::Format_RGB16);
         break;
     }
+    // Qt stretches 32-bit pictures by far the fastest; the conversion is of the small picture.
+    picture_ = picture_.convertToFormat(QImage::Format_RGB32);
 }
 
 void VideoWidget::paintEvent(QPaintEvent*) {
