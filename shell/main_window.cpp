@@ -107,6 +107,7 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
 
 MainWindow::~MainWindow() {
     shutDown();
+    SetDialogPlacementRules({}); // they refer to this window
 }
 
 void MainWindow::createActions() {
