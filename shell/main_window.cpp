@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "shell/center_dialog.h"
+#include "shell/display_information.h"
 #include "shell/pause_bracket.h"
 #include "shell/program_icons.h"
 #include "shell/qt_host.h"
@@ -93,6 +94,8 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
                              [this] { return inFullScreen(); }});
 
     createActions();
+    // A full-screen rate the screens do not offer falls back to their own.
+    if (RefreshRateList().size() < 2) program.settings.dwDDrawFS = 0;
     const Rect& rc = program.settings.rcClient;
     SizeWindowForVideo(rc.right - rc.left, rc.bottom - rc.top);
     RefreshTitle();

@@ -20,21 +20,18 @@ HeadlessInput& inputOf(void* context) {
 
 // The settings store of the devices, reached through the program.
 bool readValue(void* c, std::string_view key, std::string_view name, RegistryValue& value) {
-    HeadlessHost& d = programOf(c).devices;
-    const Host h = d.host();
-    return h.readRegistryValue(h.context, key, name, value);
+    const Host& d = programOf(c).deviceServices;
+    return d.readRegistryValue(d.context, key, name, value);
 }
 
 bool writeValue(void* c, std::string_view key, std::string_view name, const RegistryValue& value) {
-    HeadlessHost& d = programOf(c).devices;
-    const Host h = d.host();
-    return h.writeRegistryValue(h.context, key, name, value);
+    const Host& d = programOf(c).deviceServices;
+    return d.writeRegistryValue(d.context, key, name, value);
 }
 
 bool flush(void* c) {
-    HeadlessHost& d = programOf(c).devices;
-    const Host h = d.host();
-    return h.flushRegistry(h.context);
+    const Host& d = programOf(c).deviceServices;
+    return d.flushRegistry(d.context);
 }
 
 // A program step that is the engine's own.
@@ -45,7 +42,8 @@ template <void (*FrameSteps::*slot)(void*)> void forward(void* context) {
 
 } // namespace
 
-Program::Program(std::filesystem::path settingsFile) : devices(std::move(settingsFile)) {
+Program::Program(std::filesystem::path settingsFile)
+    : devices(std::move(settingsFile)), deviceServices(devices.host()) {
     devices.noticeStream = nullptr;
     InstallDeviceServices(*this);
 }

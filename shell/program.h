@@ -39,6 +39,7 @@ struct Program {
     // The settings store and the clock; sound and joysticks until the desktop's
     // own devices are installed by InstallDeviceServices.
     HeadlessHost devices;
+    Host deviceServices; // the devices' own services, bound to `devices`
     // Every service the engine calls. Complete before MakeEmulation.
     Host host;
     QtHost* desktop = nullptr;

@@ -111,7 +111,7 @@ void VideoWidget::frameArrived() {
     update();
 }
 
-void VideoWidget::takePicture() {
+void VideoWidget::composePicture() {
     if (!desktop_.frames.takeNewest()) return;
     const DisplayFrame& f = desktop_.frames.current();
     switch (f.format) {
@@ -134,7 +134,7 @@ void VideoWidget::takePicture() {
 }
 
 void VideoWidget::paintEvent(QPaintEvent*) {
-    takePicture();
+    composePicture();
     sincePaint_.restart();
     ++paints_;
     QPainter p(this);

@@ -68,7 +68,9 @@ class VideoWidget : public QWidget {
   private:
     void frameArrived();
     void schedulePaint();
-    void takePicture();
+    // The newest frame as the picture to paint. The one place where what the
+    // display adds to the engine's frame would be drawn over it.
+    void composePicture();
     bool key(QKeyEvent* event, bool down);
 
     Program& program_;

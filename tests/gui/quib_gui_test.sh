@@ -131,7 +131,11 @@ typing)
   ;;
 tape)
   reference --open "$software/jetpaco_loading.scr" --screenshot "$artifacts/tape_ref.png"
-  start_quib "$software/jetpaco.tap"
+  # A name with blanks, given unquoted: the arguments arrive split.
+  mkdir -p "$work/my tapes"
+  cp "$software/jetpaco.tap" "$work/my tapes/jet paco.tap"
+  # shellcheck disable=SC2086
+  start_quib $work/my tapes/jet paco.tap
   wait_for_picture "$artifacts/tape_ref.png" "$artifacts/tape.png" ||
     fail "the tape named on the command line did not reach its loading screen"
   ;;
