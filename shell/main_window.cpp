@@ -178,7 +178,7 @@ void MainWindow::SetPaused(bool pause) {
 void MainWindow::ShowPaused(bool paused, bool redraw) {
     desktop_.pausedDisplay = paused;
     if (paused && redraw && program_.emulation) {
-        std::lock_guard lock(program_.emulation->EmulationLock);
+        std::lock_guard lock(program_.emulation->emulationLock);
         RedrawStoppedMachine(program_.machine, program_.host);
     }
     video_->update();
@@ -206,7 +206,7 @@ void MainWindow::ToggleFullScreen() {
     video_->setFocus();
     // The frame on show is in the old layout: draw the machine again in the new one.
     if (program_.emulation) {
-        std::lock_guard lock(program_.emulation->EmulationLock);
+        std::lock_guard lock(program_.emulation->emulationLock);
         RedrawStoppedMachine(program_.machine, program_.host);
     }
 }
@@ -240,7 +240,8 @@ bool MainWindow::openDroppedFile(const QString& fileName) {
     PauseBracket bracket(*this);
     FileContext files = program_.fileContext();
     // A failed drop leaves the dropped name current.
-    const bool opened = OpenFileByName(files, fileName.toStdString(), false);
+    const bool opened =
+        OpenFileByName(files, fileName.toStdString(), desktop_.heldModifiers.load(), false);
     if (opened) RefreshTitle();
     ShowPaused(true, true);
     return opened;

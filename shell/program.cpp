@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include "platform/rom_files.h"
+
 #include <utility>
 
 namespace quib {
@@ -45,6 +47,8 @@ template <void (*FrameSteps::*slot)(void*)> void forward(void* context) {
 Program::Program(std::filesystem::path settingsFile)
     : devices(std::move(settingsFile)), deviceServices(devices.host()) {
     devices.noticeStream = nullptr;
+    // ROM images beside the program, in the current folder or on PATH replace the built-in ones.
+    machine.roms = FindRomFiles(RomSearchFolders());
     InstallDeviceServices(*this);
 }
 
@@ -98,7 +102,7 @@ void MakeEmulation(Program& p) {
         Program& p = programOf(c);
         if (p.files.currentFileName.empty()) return false;
         FileContext files = p.fileContext();
-        if (OpenCurrentFile(files)) return true;
+        if (OpenCurrentFile(files, 0)) return true; // no keys held at start-up
         p.files.currentFileName.clear();
         return false;
     };

@@ -192,10 +192,10 @@ bool VideoWidget::key(QKeyEvent* event, bool down) {
     Program& p = program_;
     if (down) {
         held_[keyIdentity(event)] = vk;
-        KeyDown(p.input, p.machine, p.settings, p.host, vk);
+        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
     } else {
         held_.erase(keyIdentity(event));
-        KeyUp(p.input, p.machine, p.settings, p.host, vk);
+        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
     }
     return true;
 }
@@ -213,7 +213,8 @@ void VideoWidget::keyReleaseEvent(QKeyEvent* event) {
 void VideoWidget::releaseAllKeys() {
     Program& p = program_;
     const std::map<uint32_t, unsigned> held = std::exchange(held_, {});
-    for (const auto& [identity, vk] : held) KeyUp(p.input, p.machine, p.settings, p.host, vk);
+    for (const auto& [identity, vk] : held)
+        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
     desktop_.heldModifiers = 0;
     altAlone_ = false;
 }
