@@ -26,7 +26,6 @@ ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSpec& sp
 
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ShowFilterDescriptions(*this, FilterDescriptions(spec.mode));
 
     QString name = spec.initialName;
     if (!open) {
@@ -44,6 +43,9 @@ ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSpec& sp
             setDirectory(info.absolutePath());
         selectFile(info.fileName());
     }
+
+    // After the filter was selected by its Qt text.
+    ShowFilterDescriptions(*this, FilterDescriptions(spec.mode));
 
     box_ = new QCheckBox(FileDialogBoxText(spec.mode), this);
     box_->setChecked(spec.boxSetting && spec.boxSetting->load() != 0);

@@ -6,7 +6,17 @@
 #include <QWhatsThis>
 #include <QWidget>
 
+// The pages sit in a static library: its resources must be registered by hand.
+static void registerHelpPages() {
+    Q_INIT_RESOURCE(help);
+}
+
 namespace quib {
+
+void EnsureHelpPages() {
+    static const bool registered = (registerHelpPages(), true);
+    (void)registered;
+}
 
 namespace {
 
@@ -58,6 +68,7 @@ QString HelpAnchorForKeyword(const QString& keyword) {
 }
 
 QString HelpPageSource(const QString& page) {
+    EnsureHelpPages();
     QFile file(kHelpResourceRoot + page);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());

@@ -25,6 +25,8 @@ QString HelpAnchorForContextId(uint32_t id);
 // The topic a keyword leads to ("License Agreement"); empty when unknown.
 QString HelpAnchorForKeyword(const QString& keyword);
 
+// Registers the pages carried in the program; done by every user of them.
+void EnsureHelpPages();
 // The help pages, as the program carries them.
 QString HelpPageSource(const QString& page); // page file name such as "options.html"
 inline const QString kHelpResourceRoot = QStringLiteral(":/help/");

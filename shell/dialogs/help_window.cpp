@@ -19,10 +19,23 @@
 
 #include "shell/dialogs/dialog_owner.h"
 #include "shell/dialogs/dialog_pictures.h"
+#include "shell/dialogs/keyboard_picture.h"
 
 namespace quib {
 
 namespace {
+
+// Pictures the program draws itself are served under their page names.
+class HelpBrowser : public QTextBrowser {
+  public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type == QTextDocument::ImageResource &&
+            name.fileName() == QLatin1String(kKeyboardPictureName))
+            return KeyboardPicture(devicePixelRatioF());
+        return QTextBrowser::loadResource(type, name);
+    }
+};
 
 constexpr HelpTopic kContents[] = {
     {"Welcome to quib", "index.html", 0},
@@ -102,12 +115,13 @@ QStringList SearchHelpPages(const QString& query) {
 }
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
+    EnsureHelpPages();
     setWindowTitle(tr("quib Help"));
     setWindowIcon(ProgramIcon());
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
 
-    browser_ = new QTextBrowser(this);
+    browser_ = new HelpBrowser(this);
     browser_->setOpenExternalLinks(true);
     browser_->setSearchPaths({kHelpResourceRoot});
 

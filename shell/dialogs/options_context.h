@@ -16,6 +16,9 @@ namespace quib {
 struct Emulation;
 
 struct OptionsContext {
+    OptionsContext(MachineState& machine, Settings& s, const Host& h)
+        : m(machine), settings(s), host(h) {}
+
     MachineState& m;
     Settings& settings;
     const Host& host;
