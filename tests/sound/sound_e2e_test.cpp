@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/z80.h"
+#include "run/start_machine.h"
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
