@@ -1,4 +1,4 @@
-#include "machine/frame_events.h"
+#include "core/frame_events.h"
 
 #include <cstring>
 
