@@ -55,6 +55,16 @@ struct PortLatches {
     std::array<uint8_t, 16> ay{};
 };
 
+// The +2A/+3 gate array's data bus keeps the last byte it carried: a screen
+// byte it fetched, or a byte the processor read or wrote in a contended bank.
+// The processor's side is kept as where and when; the screen side follows
+// from the timing (GateArrayBusRead).
+struct GateArrayBus {
+    static constexpr int32_t kLongAgo = INT32_MIN / 2;
+    uint32_t offset = 0;     // page-store offset of the last contended access
+    int32_t time = kLongAgo; // its T-state in this frame; negative in an earlier one
+};
+
 constexpr uint32_t kNormalScreenOffset = 5 * kPageSize; // page 5
 constexpr uint32_t kShadowScreenOffset = 7 * kPageSize; // page 7
 
@@ -70,6 +80,7 @@ struct MachineState {
     MachineModel model = ModelPlus2;    // the live model
     MachineModel iZXModel = ModelPlus2; // the configured default model
     PortLatches ports;
+    GateArrayBus gateArrayBus;
     KeyboardMatrix keyboard;
     SharedByte kempston;                         // joystick bits, set = pressed
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store

@@ -18,6 +18,9 @@ struct PageStore {
 
 // Where each 16 KB slot of the Z80 address space reads and writes, and whether
 // it is contended. Writes to a ROM page in slot 0 land in the ROM sink.
+// `contended` delays the memory cycles to a slot; `busContended` delays every
+// other T-state that carries one of its addresses (internal and I/O cycles),
+// which only the Sinclair ULA does.
 // Opcode fetches (M1 cycles) have a map of their own: it is the read map,
 // except that the BASIC ROM in slot 0 may be seen with the tape traps in it.
 struct PageMap {
@@ -25,12 +28,14 @@ struct PageMap {
     uint8_t* write[4] = {};
     const uint8_t* fetch[4] = {};
     uint8_t contended[4] = {};
+    uint8_t busContended[4] = {};
     uint8_t page[4] = {}; // page number mapped in each slot
 
     uint8_t readByte(uint16_t a) const { return read[a >> 14][a & 0x3FFF]; }
     uint8_t fetchByte(uint16_t a) const { return fetch[a >> 14][a & 0x3FFF]; }
     void writeByte(uint16_t a, uint8_t v) const { write[a >> 14][a & 0x3FFF] = v; }
     bool isContended(uint16_t a) const { return contended[a >> 14] != 0; }
+    bool isBusContended(uint16_t a) const { return busContended[a >> 14] != 0; }
 };
 
 struct Memory {
@@ -43,11 +48,19 @@ struct Memory {
     // (SetRomTraps).
     std::array<uint8_t, kPageSize> trappedRom{};
     bool fetchTrappedRom = false;
+    // The model's contention rule (SetContendedBanks): bit n of
+    // `contendedBanks` for RAM bank n, and whether the ULA watches the bus.
+    uint8_t contendedBanks = 0;
+    bool ulaWatchesBus = false;
     PageMap map;
 };
 
 // Maps page 0-11 into slot 0-3; anything out of range changes nothing.
 void MapPage(Memory& mem, unsigned slot, unsigned page);
+
+// Sets the model's contention rule and applies it to the slots mapped now and
+// to later mappings.
+void SetContendedBanks(Memory& mem, uint8_t banks, bool ulaWatchesBus);
 
 // Switches opcode fetches from the BASIC ROM to `trappedRom` or back,
 // for the slot that holds it now and for later mappings.

@@ -17,10 +17,6 @@ void PortWrite(MachineState& m, uint16_t port, uint8_t value);
 // The border colour from the last ULA write.
 uint8_t BorderColour(const MachineState& m);
 
-// What the data bus holds at cpu.tstate when no device answers: 0xFF, or the
-// screen byte the ULA is fetching at that moment.
-uint8_t IdleBus(const MachineState& m);
-
 // Points the core's port hooks at PortRead and PortWrite.
 void InstallPortHandlers(MachineState& m);
 
