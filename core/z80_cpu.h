@@ -94,7 +94,16 @@ template <class Bus> struct Cpu {
         poke(a, v);
     }
     // Internal cycles: the bus still carries address a, one T-state each.
-    QUIB_INLINE void idle(uint16_t a, int n) { Bus::internal(*this, a, n); }
+    QUIB_INLINE void idle(uint16_t a, int n) {
+        if (!Bus::kInternalCycles || !Bus::contends(*this, a)) {
+            t += n;
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            Bus::contend(*this, a);
+            t += 1;
+        }
+    }
     QUIB_INLINE uint8_t imm() { return rd(PC++); }
     QUIB_INLINE uint16_t imm16() {
         uint8_t lo = rd(PC++);

@@ -16,7 +16,7 @@ bool EndOfSliceEvent(MachineState& m) {
     const FrameTiming& ft = m.timing;
     const uint32_t t = m.cpu.tstate;
     if (t >= ft.frameLength) {
-        GateArrayBusFrameEnd(m);
+        GateArrayLatchFrameEnd(m);
         return true;
     }
     const unsigned n = m.events.lineEventIndex;

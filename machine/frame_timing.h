@@ -30,7 +30,7 @@ struct FrameTiming {
     // The Sinclair ULA decides from the address on the bus: every T-state
     // that carries a contended address waits, internal cycles and I/O cycles
     // too, and so does an I/O cycle to its own port. The +2A/+3 gate array
-    // delays memory requests only.
+    // delays memory requests only (and the Pentagon delays nothing).
     bool ulaWatchesBus = true;
 };
 

@@ -58,26 +58,26 @@ uint8_t GateArrayBusRead(const MachineState& m) {
     if (m.ports.paging128 & 0x20) return 0xFF; // paging locked
     const FrameTiming& ft = m.timing;
     Fetch fetch{};
-    int32_t fetchTime = GateArrayBus::kLongAgo;
+    int32_t fetchTime = GateArrayLatch::kLongAgo;
     if (lastFetch(ft, sampleTime(m), fetch)) {
         fetchTime = int32_t(fetch.time);
     } else if (lastFetch(ft, UINT32_MAX, fetch)) { // the previous frame's last one
         fetchTime = int32_t(fetch.time) - int32_t(ft.frameLength);
     }
-    const GateArrayBus& bus = m.gateArrayBus;
+    const GateArrayLatch& latch = m.gateArrayLatch;
     uint8_t v = 0xFF;
-    if (bus.time > fetchTime) {
-        v = m.memory.store.bytes[bus.offset];
-    } else if (fetchTime != GateArrayBus::kLongAgo) {
+    if (latch.time > fetchTime) {
+        v = m.memory.store.bytes[latch.offset];
+    } else if (fetchTime != GateArrayLatch::kLongAgo) {
         v = m.displayedScreen()[fetch.screenOffset];
     }
     return uint8_t(v | 0x01);
 }
 
-void GateArrayBusFrameEnd(MachineState& m) {
-    int32_t& time = m.gateArrayBus.time;
+void GateArrayLatchFrameEnd(MachineState& m) {
+    int32_t& time = m.gateArrayLatch.time;
     const int32_t frame = int32_t(m.timing.frameLength);
-    time = std::max(time, GateArrayBus::kLongAgo + frame) - frame;
+    time = std::max(time, GateArrayLatch::kLongAgo + frame) - frame;
 }
 
 } // namespace quib

@@ -20,6 +20,6 @@ uint8_t GateArrayBusRead(const MachineState& m);
 
 // Called at the end of a frame: the processor's last contended access moves
 // into the past of the next frame.
-void GateArrayBusFrameEnd(MachineState& m);
+void GateArrayLatchFrameEnd(MachineState& m);
 
 } // namespace quib

@@ -59,7 +59,7 @@ struct PortLatches {
 // byte it fetched, or a byte the processor read or wrote in a contended bank.
 // The processor's side is kept as where and when; the screen side follows
 // from the timing (GateArrayBusRead).
-struct GateArrayBus {
+struct GateArrayLatch {
     static constexpr int32_t kLongAgo = INT32_MIN / 2;
     uint32_t offset = 0;     // page-store offset of the last contended access
     int32_t time = kLongAgo; // its T-state in this frame; negative in an earlier one
@@ -80,7 +80,7 @@ struct MachineState {
     MachineModel model = ModelPlus2;    // the live model
     MachineModel iZXModel = ModelPlus2; // the configured default model
     PortLatches ports;
-    GateArrayBus gateArrayBus;
+    GateArrayLatch gateArrayLatch;
     KeyboardMatrix keyboard;
     SharedByte kempston;                         // joystick bits, set = pressed
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store

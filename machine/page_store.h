@@ -18,9 +18,6 @@ struct PageStore {
 
 // Where each 16 KB slot of the Z80 address space reads and writes, and whether
 // it is contended. Writes to a ROM page in slot 0 land in the ROM sink.
-// `contended` delays the memory cycles to a slot; `busContended` delays every
-// other T-state that carries one of its addresses (internal and I/O cycles),
-// which only the Sinclair ULA does.
 // Opcode fetches (M1 cycles) have a map of their own: it is the read map,
 // except that the BASIC ROM in slot 0 may be seen with the tape traps in it.
 struct PageMap {
@@ -28,14 +25,12 @@ struct PageMap {
     uint8_t* write[4] = {};
     const uint8_t* fetch[4] = {};
     uint8_t contended[4] = {};
-    uint8_t busContended[4] = {};
     uint8_t page[4] = {}; // page number mapped in each slot
 
     uint8_t readByte(uint16_t a) const { return read[a >> 14][a & 0x3FFF]; }
     uint8_t fetchByte(uint16_t a) const { return fetch[a >> 14][a & 0x3FFF]; }
     void writeByte(uint16_t a, uint8_t v) const { write[a >> 14][a & 0x3FFF] = v; }
     bool isContended(uint16_t a) const { return contended[a >> 14] != 0; }
-    bool isBusContended(uint16_t a) const { return busContended[a >> 14] != 0; }
 };
 
 struct Memory {
@@ -48,19 +43,16 @@ struct Memory {
     // (SetRomTraps).
     std::array<uint8_t, kPageSize> trappedRom{};
     bool fetchTrappedRom = false;
-    // The model's contention rule (SetContendedBanks): bit n of
-    // `contendedBanks` for RAM bank n, and whether the ULA watches the bus.
-    uint8_t contendedBanks = 0;
-    bool ulaWatchesBus = false;
+    uint8_t contendedBanks = 0; // bit n: RAM bank n is contended (SetContendedBanks)
     PageMap map;
 };
 
 // Maps page 0-11 into slot 0-3; anything out of range changes nothing.
 void MapPage(Memory& mem, unsigned slot, unsigned page);
 
-// Sets the model's contention rule and applies it to the slots mapped now and
-// to later mappings.
-void SetContendedBanks(Memory& mem, uint8_t banks, bool ulaWatchesBus);
+// Sets which RAM banks the model contends, for the slots mapped now and for
+// later mappings.
+void SetContendedBanks(Memory& mem, uint8_t banks);
 
 // Switches opcode fetches from the BASIC ROM to `trappedRom` or back,
 // for the slot that holds it now and for later mappings.

@@ -37,9 +37,9 @@ void ResetMachine(MachineState& m) {
     m.kempston.store(0);
 
     if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
-    SetContendedBanks(m.memory, m.timing.contendedBanks, m.timing.ulaWatchesBus);
+    SetContendedBanks(m.memory, m.timing.contendedBanks);
     BuildContentionTable(m);
-    m.gateArrayBus = GateArrayBus{};
+    m.gateArrayLatch = GateArrayLatch{};
 
     mapSlotZero(m);
     MapPage(m.memory, 1, 5);
