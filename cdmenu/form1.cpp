@@ -23,6 +23,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QTime>
 #include <QTimer>
 
@@ -116,12 +117,15 @@ void TForm1::createControls() {
     Panel1 = place(new QFrame(GroupBox4), "Panel1", 4, 13, 73, 276);
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setEnabled(false);
+    clipToGroupFrame(Panel1);
     GRX = place(new QTextEdit(Panel1), "GRX", 5, kGreetingsTop, 65, 12900);
     GRX->setFrameShape(QFrame::NoFrame);
     GRX->setReadOnly(true);
     GRX->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GRX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GRX->document()->setDocumentMargin(1);
+    // Never inside a name: the list breaks long names itself, where a word ends.
+    GRX->setWordWrapMode(QTextOption::WordWrap);
     GRX->setPlainText(resourceText(disc::kGreetingsResource));
     {
         QTextCursor all(GRX->document());

@@ -13,17 +13,22 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTime>
 #include <QTimer>
 
@@ -31,11 +36,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 using cdmenu::TForm1;
 using cdmenu::TForm2;
 
 namespace {
+
+// The texts the buttons show in the message memo.
+constexpr const char* kMessageFiles[] = {"Author1.txt", "Author2.txt", "Author3.txt",
+                                         "TZX.txt",     "TRD.txt",     "OthrEXT.txt"};
+
+QString resourceText(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<cannot read %1>").arg(path);
+    return cdmenu::decodeDiscText(file.readAll());
+}
 
 QString discText(const QString& name) {
     QFile file(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
@@ -184,6 +200,87 @@ TEST_F(Form1Test, ControlsSitWhereDesignedWithTheirTextsAndHints) {
     EXPECT_TRUE(form.Mess->isReadOnly());
     EXPECT_EQ(form.Mess->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.Mess->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Runs with several font sets (see CMakeLists.txt): a family name asked for need not be
+// the one the font set answers with.
+TEST_F(Form1Test, MessageFontIsFixedPitchAndHoldsEveryLetterOfTheTexts) {
+    const QFont font = form.Mess->font();
+    const QFontInfo info(font);
+    std::printf("message memo font: %s %dpx\n", qPrintable(info.family()), info.pixelSize());
+    EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+
+    // Every letter from the font itself, not from a fallback of another width.
+    const QRawFont own = QRawFont::fromFont(font, QFontDatabase::Cyrillic);
+    EXPECT_EQ(own.familyName(), info.family());
+    QString letters = QStringLiteral("ЁёЂђЃѓЄєЅѕІіЇїЈјЉљЊњЋћЌќЎўЏџ№");
+    for (char16_t c = u'А'; c <= u'я'; ++c) letters += QChar(c);
+    for (const char* file : kMessageFiles) letters += discText(QString::fromLatin1(file));
+    letters += resourceText(":/content/letter.txt");
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.horizontalAdvance(QLatin1Char('M'));
+    QSet<QChar> seen;
+    for (const QChar c : std::as_const(letters)) {
+        if (c.category() == QChar::Other_Control || seen.contains(c)) continue;
+        seen.insert(c);
+        EXPECT_TRUE(own.supportsCharacter(c)) << QString(c).toStdString();
+        EXPECT_EQ(metrics.horizontalAdvance(c), cell) << QString(c).toStdString();
+    }
+    EXPECT_GT(seen.size(), 120);
+}
+
+// A line wider than its memo wraps, and a name or an indented column breaks apart.
+TEST_F(Form1Test, EveryLineOfTheDiscsTextsFitsItsMemo) {
+    TForm2 form2;
+    form.show();
+    form2.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form2));
+    const auto lineWidth = [](QAbstractScrollArea* memo, const QTextDocument* document) {
+        return memo->viewport()->width() - 2 * document->documentMargin();
+    };
+    struct Memo {
+        const char* what;
+        QFont font;
+        qreal width;
+        QStringList texts;
+    };
+    QStringList messages;
+    for (const char* file : kMessageFiles) messages << discText(QString::fromLatin1(file));
+    messages << resourceText(":/content/letter.txt");
+    const Memo memos[] = {
+        {"Mess", form.Mess->font(), lineWidth(form.Mess, form.Mess->document()), messages},
+        {"GRX",
+         form.GRX->font(),
+         lineWidth(form.GRX, form.GRX->document()),
+         {resourceText(":/content/greetz.txt")}},
+        {"Form2 Memo1",
+         form2.Memo1->font(),
+         lineWidth(form2.Memo1, form2.Memo1->document()),
+         {resourceText(":/content/sensation.txt")}},
+    };
+    for (const Memo& memo : memos) {
+        SCOPED_TRACE(memo.what);
+        const QFontMetricsF metrics(memo.font);
+        int lines = 0;
+        for (const QString& text : memo.texts) {
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                ++lines;
+                EXPECT_LE(metrics.horizontalAdvance(line), memo.width)
+                    << '"' << line.toStdString() << "\" in "
+                    << QFontInfo(memo.font).family().toStdString();
+            }
+        }
+        EXPECT_GT(lines, 10);
+    }
+
+    // The greetings as laid out: no line wraps, and a name takes at most two lines.
+    int nameLines = 0;
+    for (QTextBlock b = form.GRX->document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+        nameLines = b.text() == QStringLiteral("---") ? 0 : nameLines + 1;
+        EXPECT_LE(nameLines, 2) << b.text().toStdString();
+    }
 }
 
 TEST_F(Form1Test, WindowIsCentredOnTheScreen) {

@@ -7,20 +7,16 @@
 #include "media_player.h"
 #include "modal_watcher.h"
 #include "video_display.h"
+#include "window_grab.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
@@ -31,24 +27,6 @@
 using cdmenu::TForm1;
 
 namespace {
-
-QString artifactPath(const QString& name) {
-    QString folder = qEnvironmentVariable("CDMENU_ARTIFACTS");
-    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
-    return QDir(folder).filePath(name);
-}
-
-// What the X server shows of the window, not what Qt would paint.
-QImage grabWindow(QWidget& window) {
-    return window.screen()->grabWindow(window.winId()).toImage();
-}
-
-int distinctColours(const QImage& image, const QRect& area) {
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
 
 // Counts the decoded pictures the video output receives.
 struct FrameCounter {
