@@ -4,7 +4,11 @@
 // samples not yet written) and overruns (frames the writer dropped because
 // the player was in their slot), and the latency from each beeper port write
 // to its samples leaving the device callback.
-//   sdl_sound_bench [seconds] [driver]     (defaults: 60, dummy)
+//   sdl_sound_bench [seconds] [driver] [buffer-frames]    (defaults: 60, dummy, 489)
+// SDL's dummy driver sleeps whole milliseconds for each buffer, and a sleep
+// ends a little late; 489 frames (10.19 ms at 48 kHz) for a 10 ms sleep keeps
+// it near real time, like a sound card's clock. The device clock measured is
+// reported.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -117,6 +121,7 @@ void Heard(const int16_t* samples, uint32_t count, uint64_t ns) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     const char* driver = argc > 2 ? argv[2] : "dummy";
+    const uint32_t bufferFrames = argc > 3 ? uint32_t(std::atoi(argv[3])) : 489;
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     auto owned = std::make_unique<Bench>();
     bench = owned.get();
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     InstallSystemClock(b.host);
     InstallSdlSound<SoundOf>(b.host);
     b.sound.onMixed = Heard;
+    b.sound.bufferFrames = bufferFrames;
     b.machine->iZXModel = Model48K;
     b.settings.iZXModel = Model48K;
     b.settings.iMLTB = 0; // smooth pacing
@@ -148,10 +154,12 @@ int main(int argc, char** argv) {
     m.cpu.IY = 0x5C3A;
     const SdlSoundStatistics start = b.sound.statistics();
     const uint64_t droppedBefore = m.sound.output.droppedFrames[0];
+    const uint64_t begun = Now();
     ResumeEmulation(e);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     PauseEmulation(e);
     const SdlSoundStatistics end = b.sound.statistics();
+    const double elapsed = double(Now() - begun) / 1e9;
     const uint64_t dropped = m.sound.output.droppedFrames[0] - droppedBefore;
     StopEmulation(e);
 
@@ -165,11 +173,14 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(latencyMs.begin(), latencyMs.end());
-    std::printf("sdl_sound_bench: %s driver at %u Hz, %.0f s at real speed: %llu callbacks, "
-                "%llu underruns, %llu overruns (frames dropped); rate trim %.4f, fill %lld "
-                "samples\n",
-                driver, b.sound.deviceRate(), seconds,
-                (unsigned long long)(end.callbacks - start.callbacks),
+    const uint64_t callbacks = end.callbacks - start.callbacks;
+    std::printf("sdl_sound_bench: %s driver at %u Hz, buffers of %u frames, device clock %.4f "
+                "of real time\n",
+                driver, b.sound.deviceRate(), bufferFrames,
+                double(callbacks) * bufferFrames / b.sound.deviceRate() / elapsed);
+    std::printf("sdl_sound_bench: %.0f s at real speed: %llu callbacks, %llu underruns, %llu "
+                "overruns (frames dropped); rate trim %.4f, fill %lld samples\n",
+                seconds, (unsigned long long)callbacks,
                 (unsigned long long)(end.underruns - start.underruns), (unsigned long long)dropped,
                 end.beeperRateTrim, (long long)end.beeperFill);
     if (latencyMs.empty()) {

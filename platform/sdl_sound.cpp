@@ -13,19 +13,18 @@ namespace quib {
 
 namespace {
 
-// 48 kHz in buffers of exactly 10 ms: drivers that pace themselves by whole
-// milliseconds (SDL's dummy and disk drivers) then keep real time.
 constexpr int kDeviceRate = 48000;
-constexpr int kDeviceChunk = 480;
 // Unplayed samples kept beyond one callback and half a slot, for the jitter
 // of the emulation thread and of the device.
-constexpr double kJitterSeconds = 0.006;
-// How fast the rate correction follows the fill: the fill is averaged over
-// about 32 callbacks, and an error of the whole target moves the rate by
-// kProportional at once and kIntegral more per callback.
+constexpr double kJitterSeconds = 0.010;
+// How the rate correction follows the fill, as a share of its target: the
+// fill is averaged over about 32 callbacks, an error moves the rate by
+// kProportional times itself at once and by kIntegralPerSecond times itself
+// more every second. Together they settle a change of the clocks' ratio in a
+// few seconds without overshoot.
 constexpr double kFillSmoothing = 1.0 / 32;
-constexpr double kProportional = 0.004;
-constexpr double kIntegral = 0.00002;
+constexpr double kProportional = 0.026;
+constexpr double kIntegralPerSecond = 0.0065;
 
 constexpr int32_t kSilentVolume = -10000;
 
@@ -64,7 +63,7 @@ bool SdlSound::openSdlDevice() {
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = kDeviceChunk;
+    want.samples = uint16_t(bufferFrames);
     want.callback = &SdlSound::callback;
     want.userdata = this;
     // SDL converts channels and format itself; a device that insists on its
@@ -152,6 +151,17 @@ bool SdlSound::writeStream(int stream, uint32_t offset, const uint8_t* data, uin
         s->primed = false;
         return true;
     }
+    if (!s->primed) {
+        // The first frame: the player moves to the target distance behind it.
+        // Everything else in the ring is silence, so the jump is not heard,
+        // and the latency starts where it should instead of wherever the
+        // player happened to be.
+        const uint32_t behind =
+            uint32_t(std::clamp(targetFill(*s, size) - size / 2.0, 0.0, double(length - size)));
+        s->index = (offset + length - std::min(behind, offset + length)) % length;
+        s->fraction = 0;
+        s->fillAverage = 0; // starts again from the next callback's fill; the trim stays
+    }
     // Where the player will next meet `offset`; a frame that follows the last
     // one there simply extends what is waiting to be played.
     const uint64_t ahead = (offset + length - s->index) % length;
@@ -197,21 +207,36 @@ void SdlSound::callback(void* self, uint8_t* out, int bytes) {
     if (sound.onMixed) sound.onMixed(samples, count, now);
 }
 
+double SdlSound::targetFill(const Stream& s, uint32_t slotSize) const {
+    // The fill saws between writes: aim its average at one callback, half a
+    // slot and the jitter allowance.
+    const double callback = deviceRate_ ? double(deviceChunk_) * s.rate / deviceRate_ : 0;
+    return callback + slotSize / 2.0 + kJitterSeconds * s.rate;
+}
+
 void SdlSound::updateTrim(Stream& s, uint32_t count) {
     if (!s.primed) return;
     const double fill = double(int64_t(s.writtenEnd - s.played));
-    const double needed = double(count) * s.rate / deviceRate_;
-    if (fill < needed) ++statistics_.underruns;
-    // The fill saws between writes: aim its average at one callback, half a
-    // slot and the jitter allowance.
-    const double target = needed + s.slotSize / 2.0 + kJitterSeconds * s.rate;
+    if (fill < double(count) * s.rate / deviceRate_) {
+        // The writer is late and the player is about to run into old slots:
+        // the next frame written puts it back at the target distance, rather
+        // than leaving the writer a whole ring ahead.
+        ++statistics_.underruns;
+        s.primed = false;
+        return;
+    }
+    const double target = targetFill(s, s.slotSize);
     if (s.fillAverage == 0)
         s.fillAverage = fill;
     else
         s.fillAverage += (fill - s.fillAverage) * kFillSmoothing;
     const double error = (s.fillAverage - target) / target;
-    s.trimIntegral = std::clamp(s.trimIntegral + kIntegral * error, -kMaxRateTrim, kMaxRateTrim);
-    s.trim = 1.0 + std::clamp(kProportional * error + s.trimIntegral, -kMaxRateTrim, kMaxRateTrim);
+    const double wanted = kProportional * error + s.trimIntegral;
+    // The integral stands still while the trim is at its limit and the error
+    // would push it further, so it does not wind up during a long stall.
+    if (std::abs(wanted) < kMaxRateTrim || (wanted > 0) != (error > 0))
+        s.trimIntegral += kIntegralPerSecond * error * count / deviceRate_;
+    s.trim = 1.0 + std::clamp(wanted, -kMaxRateTrim, kMaxRateTrim);
 }
 
 void SdlSound::mix(int16_t* out, uint32_t count) {

@@ -59,6 +59,11 @@ struct SdlSound {
     uint32_t deviceRate() const { return deviceRate_; }
     SdlSoundStatistics statistics() const;
 
+    // Frames a callback asks for. 480 at 48 kHz is exactly 10 ms, so the
+    // drivers that keep time by sleeping whole milliseconds (SDL's dummy and
+    // disk drivers) run near real time. Change it before the first stream.
+    uint32_t bufferFrames = 480;
+
     // Called on the audio thread with each buffer just mixed (mono, signed
     // 16-bit) and the steady clock's nanoseconds at the start of the callback.
     // Set it before the first stream is made.
@@ -87,6 +92,8 @@ struct SdlSound {
 
     static void callback(void* self, uint8_t* out, int bytes);
     void mix(int16_t* out, uint32_t count);
+    // Unplayed samples to keep on average for slots of `slotSize`.
+    double targetFill(const Stream& s, uint32_t slotSize) const;
     void updateTrim(Stream& s, uint32_t count);
     bool openSdlDevice();
     void closeSdlDevice();

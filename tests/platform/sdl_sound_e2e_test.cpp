@@ -51,17 +51,26 @@ TEST(SdlSoundE2e, BeepInBasicReachesTheDeviceAtItsPitch) {
     ASSERT_TRUE(m->sound.output.streamsExist);
 
     // From here at the device's speed: the disk driver keeps time by sleeping,
-    // which a busy machine stretches, so a frame runs once the player has
-    // moved into the slot before the one written last. The frame's sound is
-    // handed over before the next frame runs, as on the emulation thread.
+    // which a busy machine stretches, so after the first frame another runs
+    // for every frame's worth of samples the device has played (a little
+    // early, as this loop sees the device's progress only after each of its
+    // buffers). The frame's sound is handed over before the next frame runs,
+    // as on the emulation thread.
     const SoundOutputState& out = m->sound.output;
+    const int64_t early = int64_t(sound.bufferFrames) * 27300 / 48000 / 2;
+    int64_t frames = 0, played = 0;
+    uint32_t last = 0;
     auto runFrame = [&](MachineState& mm) {
-        const uint32_t size = out.samplesPerFrame;
-        while ((out.slot[BeeperStream] + kSoundSlots - sound.streamPosition(BeeperStream) / size) %
-                   kSoundSlots >
-               1)
+        const uint32_t size = out.samplesPerFrame, length = kSoundSlots * size;
+        while (frames && played + early < frames * size) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const uint32_t now = sound.streamPosition(BeeperStream);
+            const uint32_t step = (now + length - last) % length;
+            played += step < length / 2 ? step : int64_t(step) - length; // back: a resync
+            last = now;
+        }
         SoundFrameTick(mm, settings, host);
+        if (++frames == 1) last = sound.streamPosition(BeeperStream); // after the first write
         RunFrame(mm);
     };
     std::vector<KeyChord> chords;
