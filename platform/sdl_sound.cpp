@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "platform/sdl_subsystem.h"
+#include "platform/sound_ring.h"
 
 #include <SDL.h>
 
@@ -142,10 +142,7 @@ bool SdlSound::writeStream(int stream, uint32_t offset, const uint8_t* data, uin
     Stream* s = find(stream);
     if (!s || size > s->bytes.size()) return false;
     const uint32_t length = uint32_t(s->bytes.size());
-    offset %= length;
-    const uint32_t first = std::min(size, length - offset); // the rest wraps to the start
-    std::memcpy(s->bytes.data() + offset, data, first);
-    std::memcpy(s->bytes.data(), data + first, size - first);
+    offset = CopyIntoRing(s->bytes, offset, data, size);
     if (size == length) {
         // The whole ring at once (silence at set-up): no frame written yet.
         s->primed = false;
@@ -158,7 +155,7 @@ bool SdlSound::writeStream(int stream, uint32_t offset, const uint8_t* data, uin
         // player happened to be.
         const uint32_t behind =
             uint32_t(std::clamp(targetFill(*s, size) - size / 2.0, 0.0, double(length - size)));
-        s->index = (offset + length - std::min(behind, offset + length)) % length;
+        s->index = (offset + length - behind) % length;
         s->fraction = 0;
         s->fillAverage = 0; // starts again from the next callback's fill; the trim stays
     }

@@ -6,14 +6,15 @@
 //
 // The engine writes each frame into the slot after the one it wrote last and
 // never into the slot being played, so the ring only works while the player
-// keeps a little behind the writer. The emulation is paced by one clock and
-// the device by another, and a slot holds one sample more than a frame's
-// worth, so left alone the player would drift towards or away from the
-// writer. The callback therefore nudges each stream's playback rate (at most
-// kMaxRateTrim, far below what an ear notices) to hold the unplayed part of
-// the ring near a small target: enough for one callback and some jitter.
+// keeps a little behind the writer. The player therefore starts a set
+// distance behind the first frame written (and goes back there when the
+// writer has fallen behind), and since the emulation is paced by one clock
+// and the device by another, and a slot holds one sample more than a frame's
+// worth, the callback nudges each stream's playback rate to hold the
+// unplayed part of the ring near that distance: enough for one callback, half
+// a slot and some jitter, about 30 ms. The nudge is a fraction of a percent
+// with a sound card's clock, and never more than kMaxRateTrim.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>

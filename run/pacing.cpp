@@ -21,7 +21,7 @@ void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     const uint64_t shortest = f / 10000, longest = f / 250; // 0.1 ms to 4 ms
     if (!pacing.spinStretch) pacing.spinStretch = f / 1000;
     const uint64_t now = ReadCounter(host);
-    if (pacing.smoothDue - now <= pacing.spinStretch) return;
+    if (now >= pacing.smoothDue || pacing.smoothDue - now <= pacing.spinStretch) return;
     const uint64_t wake = pacing.smoothDue - pacing.spinStretch;
     host.sleepUntilCounter(host.context, wake);
     const uint64_t woke = ReadCounter(host);
