@@ -12,6 +12,7 @@
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
+#include "tests/sound/tone.h"
 #include "tools/quibrun/typing.h"
 #include "tools/quibrun/wav_file.h"
 
@@ -22,36 +23,6 @@ int runQuibrun(const std::string& arguments, std::string& output) {
     QuibrunResult r = RunQuibrun(arguments);
     output += r.out;
     return r.status;
-}
-
-struct Tone {
-    double hz = 0;
-    double seconds = 0;
-};
-
-// The longest stretch of a steady tone above 20 Hz: rising crossings of
-// `middle` whose spacing changes by at most two samples from one cycle to the
-// next (key clicks are far slower).
-Tone longestTone(const std::vector<uint8_t>& samples, uint32_t rate, int middle) {
-    const double longest = rate / 20.0;
-    std::vector<size_t> rises;
-    for (size_t i = 1; i < samples.size(); ++i)
-        if (samples[i - 1] < middle && samples[i] >= middle) rises.push_back(i);
-    size_t bestFirst = 0, bestLast = 0, first = 0;
-    for (size_t k = 1; k <= rises.size(); ++k) {
-        const bool steady = k < rises.size() && double(rises[k] - rises[k - 1]) < longest &&
-                            (k - first < 2 || std::abs(double(rises[k] - rises[k - 1]) -
-                                                       double(rises[k - 1] - rises[k - 2])) <= 2);
-        if (steady) continue;
-        if (k - 1 - first > bestLast - bestFirst) bestFirst = first, bestLast = k - 1;
-        first = k;
-    }
-    Tone t;
-    if (bestLast == bestFirst) return t;
-    const double span = double(rises[bestLast] - rises[bestFirst]);
-    t.hz = double(bestLast - bestFirst) * rate / span;
-    t.seconds = span / rate;
-    return t;
 }
 
 TEST(SoundE2e, BeepInBasicGivesMiddleCForASecond) {
