@@ -138,6 +138,7 @@ void LoadSettings(Settings& s, RecentFiles& recent, const Host& host) {
     LoadField(host, "bLowPassFilter", s.bLowPassFilter);
     LoadField(host, "bBothSHIFTs", s.bBothSHIFTs);
     LoadField(host, "bMatrixEffect", s.bMatrixEffect);
+    LoadField(host, "bPCKeyboard", s.bPCKeyboard);
     LoadField(host, "bJoystick", s.bJoystick);
     LoadField(host, "bBrowseTapes", s.bBrowseTapes);
     LoadField(host, "bAttachTapes", s.bAttachTapes);
@@ -190,6 +191,7 @@ void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host
         SaveField(host, "bLowPassFilter", s.bLowPassFilter);
         SaveField(host, "bBothSHIFTs", s.bBothSHIFTs);
         SaveField(host, "bMatrixEffect", s.bMatrixEffect);
+        SaveField(host, "bPCKeyboard", s.bPCKeyboard);
         SaveField(host, "bJoystick", s.bJoystick);
         SaveField(host, "bBrowseTapes", s.bBrowseTapes);
         SaveField(host, "bAttachTapes", s.bAttachTapes);

@@ -49,6 +49,7 @@ struct Settings {
     std::atomic<int32_t> bBothSHIFTs{1};
     std::atomic<int32_t> iJoyKeyType{0};
     std::atomic<int32_t> bMatrixEffect{1};
+    std::atomic<int32_t> bPCKeyboard{0}; // PC keys type the characters they show
     std::atomic<int32_t> bJoystick{0};
     std::atomic<int32_t> iJoyJoyType{0};
     std::atomic<int32_t> iJoyID{0};

@@ -1,6 +1,7 @@
 #include "input/key_mapping.h"
 
 #include "input/joystick.h"
+#include "input/pc_typing.h"
 
 namespace quib {
 
@@ -114,18 +115,28 @@ void PressKey(KeyboardMatrix& keys, unsigned vk, bool pressed) {
 }
 
 void KeyDown(InputState& input, MachineState& m, const Settings& settings, const Host& host,
-             unsigned vk) {
+             unsigned vk, char32_t character) {
+    if (settings.bPCKeyboard.load()) {
+        const uint32_t held = host.heldModifierKeys ? host.heldModifierKeys(host.context) : 0;
+        PcTypingKeyDown(input.typing, vk, character, (held & ModCtrl) != 0);
+        return;
+    }
     keyEvent(input, m, settings, host, vk, true);
 }
 
 void KeyUp(InputState& input, MachineState& m, const Settings& settings, const Host& host,
            unsigned vk) {
-    keyEvent(input, m, settings, host, vk, false);
+    // A key that typed is let go by the sequencer, even if the mode changed
+    // while it was down.
+    if (vk < input.typing.sentDown.size() && input.typing.sentDown[vk])
+        PcTypingKeyUp(input.typing, vk);
+    else if (!settings.bPCKeyboard.load())
+        keyEvent(input, m, settings, host, vk, false);
 }
 
 void SampleShiftKeys(InputState& input, MachineState& m, const Settings& settings,
                      const Host& host) {
-    if (!settings.bBothSHIFTs.load()) return;
+    if (!settings.bBothSHIFTs.load() || settings.bPCKeyboard.load()) return;
     bool joystickKeyDown = false;
     for (unsigned d = 0; d < kJoystickDirections; ++d)
         joystickKeyDown |= input.joystickKeyHeld(JoystickDirection(d));

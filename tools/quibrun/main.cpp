@@ -20,6 +20,7 @@
 #include "files/file_door.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
+#include "input/pc_typing.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
 #include "run/emulation_thread.h"
@@ -87,6 +88,7 @@ struct Runner {
         MachineState& mm = m();
         quib::JoystickPoll(input, mm, settings, host);
         if (settings.bBothSHIFTs.load()) quib::SampleShiftKeys(input, mm, settings, host);
+        quib::PcTypingFrame(input.typing, mm);
         quib::RunFrame(mm);
         quib::TzxPlayerFrameEnd(mm);
         soundFrameDone();
@@ -356,6 +358,10 @@ void Runner::startRealtime() {
     steps.shiftStep = [](void* c) {
         Runner& r = runnerOf(c);
         if (r.frameBudget.load()) quib::SampleShiftKeys(r.input, *r.machine, r.settings, r.host);
+    };
+    steps.typingStep = [](void* c) {
+        Runner& r = runnerOf(c);
+        if (r.frameBudget.load()) quib::PcTypingFrame(r.input.typing, *r.machine);
     };
     steps.runFrame = [](void* c) {
         Runner& r = runnerOf(c);
