@@ -136,6 +136,7 @@ void LoadSettings(Settings& s, RecentFiles& recent, const Host& host) {
     LoadField(host, "bHighColor", s.bHighColor);
     LoadField(host, "bSound", s.bSound);
     LoadField(host, "bLowPassFilter", s.bLowPassFilter);
+    LoadField(host, "iAYStereo", s.iAYStereo);
     LoadField(host, "bBothSHIFTs", s.bBothSHIFTs);
     LoadField(host, "bMatrixEffect", s.bMatrixEffect);
     LoadField(host, "bPCKeyboard", s.bPCKeyboard);
@@ -189,6 +190,7 @@ void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host
         SaveField(host, "bHighColor", s.bHighColor);
         SaveField(host, "bSound", s.bSound);
         SaveField(host, "bLowPassFilter", s.bLowPassFilter);
+        SaveField(host, "iAYStereo", s.iAYStereo);
         SaveField(host, "bBothSHIFTs", s.bBothSHIFTs);
         SaveField(host, "bMatrixEffect", s.bMatrixEffect);
         SaveField(host, "bPCKeyboard", s.bPCKeyboard);

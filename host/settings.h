@@ -44,6 +44,7 @@ struct Settings {
     std::atomic<int32_t> bHighColor{0};
     std::atomic<int32_t> bSound{1};
     std::atomic<int32_t> bLowPassFilter{0};
+    std::atomic<int32_t> iAYStereo{0};     // AY channels: 0 mono, 1 ABC, 2 ACB
     std::atomic<int32_t> lVolume{0};       // hundredths of a decibel, -2500 to 0
     std::atomic<uint32_t> dwFrequency{50}; // sound playback speed, emulated frames per second
     std::atomic<int32_t> bBothSHIFTs{1};
