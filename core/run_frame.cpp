@@ -14,11 +14,11 @@ const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>};
 const HandlerSet ContendedSet{"contended", &runWith<z80::ContendedBus>};
 
 void SelectHandlerSet(MachineState& m, bool contended) {
-    m.DispatchTables = contended ? &ContendedSet : &PlainSet;
+    m.dispatchTables = contended ? &ContendedSet : &PlainSet;
 }
 
 void RunFrame(MachineState& m) {
-    const HandlerSet* set = m.DispatchTables ? m.DispatchTables : &PlainSet;
+    const HandlerSet* set = m.dispatchTables ? m.dispatchTables : &PlainSet;
     set->runFrame(m);
 }
 

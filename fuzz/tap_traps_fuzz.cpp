@@ -10,6 +10,7 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 #include "tape/auto_load.h"
 #include "tape/rom_traps.h"
 #include "tape/tape_deck.h"

@@ -12,6 +12,7 @@
 #include "files/z80_snapshot.h"
 #include "fuzz/snapshot_fuzz_common.h"
 #include "machine/ports.h"
+#include "tape/rom_traps.h"
 
 namespace {
 

@@ -1,4 +1,9 @@
 #pragma once
+// Settings: every persistent option as one record, each field named after
+// its stored value, loaded once at start and saved once at exit through the
+// Host's settings store (platform/registry_file.h on Linux). The fields the
+// machine reads itself are copied into it (run/standard_frame_steps.h);
+// settings.cpp holds the one table of stored names that load and save walk.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "machine/models.h"
 
+#include <algorithm>
+
 namespace quib {
 
 namespace {
@@ -24,6 +26,17 @@ constexpr ModelInfo kModels[] = {
 };
 
 } // namespace
+
+std::vector<std::string_view> RomImageNames() {
+    std::vector<std::string_view> names;
+    for (const ModelInfo& info : kModels) {
+        for (const RomPageImage& rom : info.roms) {
+            if (rom.image && std::find(names.begin(), names.end(), rom.image) == names.end())
+                names.emplace_back(rom.image);
+        }
+    }
+    return names;
+}
 
 const ModelInfo* FindModel(MachineModel model) {
     for (const ModelInfo& info : kModels)

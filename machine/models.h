@@ -1,6 +1,8 @@
 #pragma once
 // The seven Spectrum models and what each one is made of.
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "machine/frame_timing.h"
 
@@ -42,5 +44,8 @@ bool IsKnownModel(MachineModel model);
 const char* ModelName(MachineModel model);
 
 FrameTiming TimingFor(TimingClass timing);
+
+// The resource names of every model's ROM images, each once.
+std::vector<std::string_view> RomImageNames();
 
 } // namespace quib

@@ -1,4 +1,8 @@
 #pragma once
+// Memory: the twelve 16 KB pages (RAM banks 0-7, ROM pages 8-11) and the
+// four-slot page map through which the processor, the traps and the file
+// loaders reach them. Part of the machine record; MapPage is the only way
+// the map changes.
 #include <array>
 #include <cstdint>
 

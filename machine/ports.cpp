@@ -77,10 +77,6 @@ uint8_t readDisk(MachineState& m, bool data) {
 
 } // namespace
 
-uint8_t BorderColour(const MachineState& m) {
-    return m.ports.ula & 7;
-}
-
 uint8_t IdleBus(const MachineState& m) {
     const uint32_t t = m.cpu.tstate;
     if (t >= m.contention.size() || m.contention[t] == 0) return 0xFF;
@@ -96,7 +92,7 @@ uint8_t IdleBus(const MachineState& m) {
 }
 
 uint8_t PortRead(MachineState& m, uint16_t port) {
-    if (!(port & 0x20)) return m.kempston.load();
+    if (!(port & 0x20)) return m.kempstonByte.load();
     if (!(port & 0x01)) {
         uint8_t v = uint8_t(~ReadKeyboard(m.keyboard, uint8_t(port >> 8), m.bMatrixEffect));
         if (!(m.ports.ula & 0x18)) v &= 0xBF;

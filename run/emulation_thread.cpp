@@ -2,6 +2,7 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 
 namespace quib {
 
@@ -28,7 +29,7 @@ bool stopping(const Emulation& e) {
 void setUpThread(Emulation& e) {
     const FrameSteps& s = e.steps;
     SleepMilliseconds(e.host, 100);
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     e.pacing.responsiveDue = ReadTickCount(e.host);
     call(s, s.soundResume);
     if (s.showPaused) s.showPaused(s.context, false, false);
@@ -67,7 +68,7 @@ void runCycle(Emulation& e) {
     call(s, s.tapeFrameEnd);
     call(s, s.refreshStatus);
 
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     if (stopping(e)) return; // stopped while waiting for a pause to end
     e.frameStart = ReadCounter(e.host);
     timed(e, s.soundStep, e.sndTicks);
@@ -96,7 +97,7 @@ Emulation::~Emulation() {
 }
 
 void InitEmulationLock(Emulation& e) {
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     e.machine.model = e.machine.iZXModel;
 }
 
@@ -115,7 +116,7 @@ void StartEmulation(Emulation& e, void* window) {
         call(s, s.soundPause);
     }
     {
-        std::lock_guard lock(e.EmulationLock);
+        std::lock_guard lock(e.emulationLock);
         StartMachine(e.machine);
         if (!s.openCurrentFile || !s.openCurrentFile(s.context)) FillStartupScreen(e.machine);
     }
@@ -135,7 +136,7 @@ void StartEmulationThread(Emulation& e) {
 void PauseEmulation(Emulation& e) {
     if (e.paused.load(kRelaxed) || stopping(e)) return;
     const FrameSteps& s = e.steps;
-    e.EmulationLock.lock();
+    e.emulationLock.lock();
     call(s, s.soundPause);
     if (s.showPaused) s.showPaused(s.context, true, false);
     e.paused.store(true, kRelaxed);
@@ -149,14 +150,14 @@ void ResumeEmulation(Emulation& e) {
     call(s, s.soundResume);
     if (s.showPaused) s.showPaused(s.context, false, false);
     e.paused.store(false, kRelaxed);
-    e.EmulationLock.unlock();
+    e.emulationLock.unlock();
 }
 
 void StopEmulation(Emulation& e) {
     e.stopRequest.store(true, kRelaxed);
     if (e.paused.load(kRelaxed)) {
         e.paused.store(false, kRelaxed);
-        e.EmulationLock.unlock();
+        e.emulationLock.unlock();
     }
     if (e.thread.joinable() && e.thread.get_id() != std::this_thread::get_id()) e.thread.join();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The emulation thread: one Spectrum frame per cycle, paced against the host's
 // clock, sharing the machine with the user-interface thread through one
-// recursive lock.
+// recursive lock (emulationLock). The program hands it the machine and the
+// per-frame steps (run/standard_frame_steps.h); the user-interface thread
+// reaches the machine only between PauseEmulation and ResumeEmulation.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -74,7 +76,7 @@ struct Emulation {
 
     // Held by the emulation thread for each frame, and by the user interface
     // while it changes the machine or keeps the emulation paused.
-    std::recursive_mutex EmulationLock;
+    std::recursive_mutex emulationLock;
     std::atomic<bool> paused{false};
     std::atomic<bool> stopRequest{false};
     std::atomic<PacingStyle> pacingStyle{PacingStyle::Responsive};

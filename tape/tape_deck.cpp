@@ -1,18 +1,28 @@
 #include "tape/tape_deck.h"
 
+#include <utility>
+
 #include "tape/tzx_player.h"
 
 namespace quib {
 
 void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
-    SetTapeBytes(m.tape.tap, bytes);
+    InsertTapFile(m, PaddedBytes::CopyOf(bytes));
+}
+
+void InsertTapFile(MachineState& m, PaddedBytes&& bytes) {
+    SetTapeBytes(m.tape.tap, std::move(bytes));
     m.tape.tapeLoaded = true;
     m.tape.tapeBusy = false;
     EjectTzx(m);
 }
 
 void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
-    SetTzxBytes(m.tape.tzx, bytes);
+    InsertTzxFile(m, PaddedBytes::CopyOf(bytes));
+}
+
+void InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
+    SetTzxBytes(m.tape.tzx, std::move(bytes));
     TzxPlayerReset(m);
     m.tape.player.playing = false;
     m.tape.tapeLoaded = false;

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <span>
 
+#include "base/padded_bytes.h"
 #include "machine/machine_state.h"
 
 namespace quib {
 
 // A TAP or BLK file goes in for the traps: the TZX deck is emptied and stops.
+// The buffer is taken over, or the bytes copied into one.
+void InsertTapFile(MachineState& m, PaddedBytes&& bytes);
 void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes);
 
 // A TZX file goes in, at its start with the player reset and stopped; the
 // TAP tape stays in the deck but no longer counts as loaded.
+void InsertTzxFile(MachineState& m, PaddedBytes&& bytes);
 void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes);
 
 // Empties the TZX deck and stops its player.

@@ -7,6 +7,7 @@
 #include "files/slt.h"
 #include "files/sna.h"
 #include "files/z80_snapshot.h"
+#include "tape/rom_traps.h"
 #include "tests/files/snapshot_fixture.h"
 
 namespace quib::test {

@@ -273,8 +273,12 @@ TEST(Z80Snapshot, Restores128PagingAndSoundLatches) {
     EXPECT_EQ(m->memory.map.page[3], 7);
     EXPECT_EQ(m->screenOffset, kShadowScreenOffset);
     EXPECT_EQ(m->ports.aySelect, 0x0E);
+    // The bits each register of the chip has: fine and coarse tone periods,
+    // noise period, mixer, three amplitudes, envelope period and shape, ports.
+    const uint8_t registerBits[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
+                                      0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
     for (unsigned r = 0; r < 16; ++r)
-        EXPECT_EQ(m->ports.ay[r], uint8_t((0xF0 + r) & kAyWriteMasks[r])) << "register " << r;
+        EXPECT_EQ(m->ports.ay[r], uint8_t((0xF0 + r) & registerBits[r])) << "register " << r;
     EXPECT_EQ(m->sound.ay.regs[7], m->ports.ay[7]) << "the generator follows the registers";
     PortWrite(*m, 0x7FFD, 0x00);
     EXPECT_EQ(m->memory.map.page[3], 7) << "the lock bit holds";

@@ -11,6 +11,7 @@
 #include "input/key_mapping.h"
 #include "input/pc_typing.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 #include "platform/headless_input.h"
 #include "tools/quibrun/screen_text.h"
 #include "tools/quibrun/typing.h"
@@ -58,8 +59,8 @@ struct Typist {
             RunFrame(*m);
         }
     }
-    void down(const PcKey& k) { KeyDown(input, *m, settings, host, k.vk, k.c); }
-    void up(const PcKey& k) { KeyUp(input, *m, settings, host, k.vk); }
+    void down(const PcKey& k) { KeyDown(input, *m, settings, k.vk, 0, k.c); }
+    void up(const PcKey& k) { KeyUp(input, *m, settings, k.vk, 0); }
 
     // A person: each key held a few frames, with a rest after it.
     void type(const std::vector<PcKey>& keys) {

@@ -158,7 +158,7 @@ TEST(Ports, ReadsFollowEachModelsDecoding) {
 TEST(Ports, KempstonAnswersEveryAddressWithA5LowFirst) {
     for (MachineModel model : kAllModels) {
         Spectrum s(model);
-        s.m->kempston.store(0x15);
+        s.m->kempstonByte.store(0x15);
         for (uint16_t port : {0x001F, 0xFFDF, 0x00DE, 0x7FDD})
             EXPECT_EQ(s.in(port), 0x15) << ModelName(model) << " port " << port;
     }

@@ -23,7 +23,10 @@
 #include "input/pc_typing.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
+#include "platform/rom_files.h"
 #include "run/emulation_thread.h"
+#include "run/machine_frame.h"
+#include "run/start_machine.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "tape/rom_traps.h"
@@ -89,8 +92,7 @@ struct Runner {
         quib::JoystickPoll(input, mm, settings, host);
         if (settings.bBothSHIFTs.load()) quib::SampleShiftKeys(input, mm, settings, host);
         quib::PcTypingFrame(input.typing, mm);
-        quib::RunFrame(mm);
-        quib::TzxPlayerFrameEnd(mm);
+        quib::RunMachineFrame(mm);
         soundFrameDone();
         videoFrameDone();
     }
@@ -126,6 +128,8 @@ struct Runner {
         machine = std::make_unique<MachineState>();
         machine->iZXModel = model;
         machine->bSlowMemory = contended;
+        // ROM files beside the program or on PATH are looked for once.
+        machine->roms = quib::FindRomFiles(quib::RomSearchFolders());
         quib::StartMachine(*machine);
         quib::FillStartupScreen(*machine);
         quib::FileContext c = fileContext();
@@ -137,8 +141,8 @@ struct Runner {
     quib::FileContext fileContext() { return {m(), host, settings, files, {}}; }
     // --shift, --ctrl: modifier keys held during the next --open.
     uint32_t modifiersForOpen = 0;
-    // Opens move the current directory; names on the command line stay
-    // relative to where quibrun started.
+    // Relative names would be taken from the folder of the last open; names
+    // on the command line stay relative to where quibrun started.
     std::filesystem::path startFolder = std::filesystem::current_path();
     std::string pathOf(const char* name) const { return (startFolder / name).lexically_normal(); }
 };
@@ -299,8 +303,7 @@ int typeText(Runner& r, const char* text) {
     }
     // Plain frames: sampling the PC's Shift keys would undo the typed CAPS SHIFT.
     quib::TypeKeys(r.m(), chords, {}, [&r](MachineState& m) {
-        quib::RunFrame(m);
-        quib::TzxPlayerFrameEnd(m);
+        quib::RunMachineFrame(m);
         r.soundFrameDone();
         r.videoFrameDone();
     });
@@ -366,8 +369,7 @@ void Runner::startRealtime() {
     steps.runFrame = [](void* c) {
         Runner& r = runnerOf(c);
         if (!r.frameBudget.load()) return;
-        quib::RunFrame(*r.machine);
-        quib::TzxPlayerFrameEnd(*r.machine);
+        quib::RunMachineFrame(*r.machine);
         r.soundFrameDone();
         r.videoFrameDone();
         if (r.frameBudget.fetch_sub(1) == 1) {
@@ -442,14 +444,12 @@ int insertDisk(Runner& r, const char* drive, const char* file) {
 // A screen file shows its picture and counts as done.
 int openFile(Runner& r, const char* path) {
     r.m();
-    const uint32_t held = r.headless.input.heldModifiers.fetch_or(r.modifiersForOpen);
+    const uint32_t held = r.headless.input.heldModifiers.load() | r.modifiersForOpen;
     r.modifiersForOpen = 0;
     const std::string name = r.pathOf(path);
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    const bool opened = quib::OpenFileByName(c, name);
-    r.headless.input.heldModifiers = held;
-    if (opened) return 0;
+    if (quib::OpenFileByName(c, name, held)) return 0;
     if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices &&
         std::filesystem::is_regular_file(name))
         return 0;
@@ -503,7 +503,7 @@ int saveFile(Runner& r, const char* path) {
     const std::string name = r.pathOf(path);
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    if (quib::SaveFileAs(c, name)) return 0;
+    if (quib::SaveFileAs(c, name, r.headless.input.heldModifiers.load())) return 0;
     if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices)
         return 0;
     std::fprintf(stderr, "quibrun: cannot save %s\n", path);
