@@ -75,7 +75,7 @@ TEST(QuibrunCli, BadInputGivesAMessageAndAFailingStatus) {
         {"--frames-max -1", "--frames-max takes a number"},
         {"--until", "--until needs TEXT"},
         {"--contended maybe", "--contended takes on or off"},
-        {"--type '~'", "cannot type '~'"},
+        {"--type '\u00E9'", "cannot type '\u00E9'"},
         {"--cpm /nonexistent/prog.com", "cannot read /nonexistent/prog.com"},
         {"--joystick sideways", "--joystick takes none, kempston"},
         {"--cpm-limit lots", "--cpm-limit takes a number"},

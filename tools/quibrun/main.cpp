@@ -24,6 +24,7 @@
 #include "files/file_door.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
+#include "input/pc_typing.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
 #include "platform/rom_files.h"
@@ -94,6 +95,7 @@ struct Runner {
         MachineState& mm = m();
         quib::JoystickPoll(input, mm, settings, host);
         if (settings.bBothSHIFTs.load()) quib::SampleShiftKeys(input, mm, settings, host);
+        quib::PcTypingFrame(input.typing, mm);
         quib::RunMachineFrame(mm);
         soundFrameDone();
         videoFrameDone();
@@ -476,6 +478,10 @@ void Runner::startRealtime() {
     steps.shiftStep = [](void* c) {
         Runner& r = runnerOf(c);
         if (r.frameBudget.load()) quib::SampleShiftKeys(r.input, *r.machine, r.settings, r.host);
+    };
+    steps.typingStep = [](void* c) {
+        Runner& r = runnerOf(c);
+        if (r.frameBudget.load()) quib::PcTypingFrame(r.input.typing, *r.machine);
     };
     steps.runFrame = [](void* c) {
         Runner& r = runnerOf(c);
