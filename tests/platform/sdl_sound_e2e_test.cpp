@@ -12,6 +12,7 @@
 #include "platform/headless_input.h"
 #include "platform/sdl_sound.h"
 #include "run/standard_frame_steps.h"
+#include "run/start_machine.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "sound/sound_state.h"
