@@ -14,6 +14,7 @@
 #include "core/z80.h"
 #include "machine/reset.h"
 #include "platform/headless_host.h"
+#include "run/start_machine.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "video/border.h"

@@ -18,6 +18,7 @@
 #include "files/riff_container.h"
 #include "files/zip_archive.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     std::printf("128K container, banks from real games (%s):\n", data.c_str());
     for (uint32_t level : {0u, 3u, 9u}) {
         settings.dwCompression = level;
-        const double save = timeIt(20, [&] { quib::SaveRiff(c, file); });
+        const double save = timeIt(20, [&] { quib::SaveRiff(c, file, 0); });
         const std::vector<uint8_t> bytes = readFile(file);
         const double load = timeIt(20, [&] {
             const std::vector<uint8_t> in = readFile(file);

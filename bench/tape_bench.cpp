@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "core/z80.h"
+#include "files/open_media.h"
 #include "machine/reset.h"
-#include "tape/auto_load.h"
+#include "run/machine_frame.h"
+#include "run/start_machine.h"
 #include "tape/tape_deck.h"
-#include "tape/tzx_player.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ struct Machine {
     std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
     quib::Settings settings;
     quib::Host host;
-    quib::FileState files;
-    quib::AutoLoadContext autoLoad{*m, host, settings, files};
+    quib::FileState fileState;
+    quib::FileContext files{*m, host, settings, fileState, {}};
+    quib::OpenRun open;
 
     explicit Machine(MachineModel model) {
         m->iZXModel = model;
@@ -88,10 +90,7 @@ struct Machine {
         quib::StartMachine(*m);
         settings.bBrowseTapes = 0;
     }
-    void frame() {
-        quib::RunFrame(*m);
-        quib::TzxPlayerFrameEnd(*m);
-    }
+    void frame() { quib::RunMachineFrame(*m); }
 };
 
 struct Timing {
@@ -107,7 +106,7 @@ Timing loadThroughTraps(const Sample& s, const Bytes& tap) {
     bool moved = false;
     const auto begin = Clock::now();
     quib::InsertTapFile(*mc.m, tap);
-    quib::AutoLoadTape(mc.autoLoad, true);
+    quib::AutoLoadTape(mc.files, mc.open, true);
     for (; t.frames < kFrameLimit; ++t.frames) {
         mc.frame();
         const quib::TapeImage& tape = mc.m->tape.tap;
@@ -128,7 +127,7 @@ Timing loadThroughSignal(const Sample& s, const Bytes& tzx) {
     Timing t;
     const auto begin = Clock::now();
     quib::InsertTzxFile(*mc.m, tzx);
-    quib::AutoLoadTzx(mc.autoLoad);
+    quib::AutoLoadTzx(mc.files, mc.open);
     for (; t.frames < kFrameLimit && mc.m->tape.player.playing; ++t.frames) mc.frame();
     t.complete = !mc.m->tape.player.playing;
     t.wall = std::chrono::duration<double>(Clock::now() - begin).count();

@@ -1,4 +1,8 @@
 #pragma once
+// The processor's state as the rest of the engine sees it: registers,
+// interrupt flip-flops, the frame's T-state counter and the next event time.
+// Part of the machine record; the core (core/z80.h) runs it, snapshots read
+// and write it.
 #include <cstdint>
 
 namespace quib {

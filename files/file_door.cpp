@@ -11,13 +11,13 @@
 #include "base/atomic_file.h"
 #include "disk/disk_image.h"
 #include "disk/fdc.h"
+#include "files/open_media.h"
 #include "files/riff_container.h"
 #include "files/scr.h"
 #include "files/sna.h"
 #include "files/z80_snapshot.h"
 #include "files/zip_archive.h"
 #include "host/notice.h"
-#include "tape/auto_load.h"
 #include "tape/tape_deck.h"
 
 namespace quib {
@@ -86,78 +86,66 @@ size_t extensionStart(std::string_view name) {
     return dot;
 }
 
-// Names become absolute once they are in use: every open moves the current
-// directory, and a relative name would then lead somewhere else.
-std::string absoluteName(const std::string& name) {
+// Names become absolute once they are in use: a relative name is taken from
+// the folder of the last open, and would lead elsewhere after the next one.
+std::string absoluteName(const FileState& f, const std::string& name) {
     if (name.empty()) return name;
+    fs::path path(name);
+    if (path.is_relative() && !f.currentFolder.empty()) path = fs::path(f.currentFolder) / path;
     std::error_code ec;
-    const fs::path full = fs::absolute(fs::path(name), ec);
+    const fs::path full = fs::absolute(path, ec);
     return ec ? name : full.string();
 }
 
-// The folder part of `name` becomes the current directory (where the next
-// file dialog starts).
-void enterFolderOf(const std::string& name) {
+// The folder part of `name` becomes the current folder (where the next file
+// dialog starts, and what the next relative name is taken from).
+void enterFolderOf(FileState& f, const std::string& name) {
     const size_t separator = name.find_last_of("/\\");
     if (separator == std::string::npos) return;
-    const std::string folder = separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
-    std::error_code ec;
-    fs::current_path(folder, ec);
+    f.currentFolder = separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
 }
-
-// A file's bytes, `length` of them, with kBufferSlack bytes behind them.
-struct LoadedBytes {
-    std::vector<uint8_t> bytes;
-    size_t length = 0;
-
-    std::span<const uint8_t> data() const { return {bytes.data(), length}; }
-};
 
 // The whole file, with kBufferSlack bytes of `fill` behind it. Nothing when the
 // file cannot be opened, is too large to be a Spectrum file, or gives fewer
 // bytes than its size.
-std::optional<LoadedBytes> readWhole(const std::string& name, uint8_t fill) {
+std::optional<PaddedBytes> readWhole(const std::string& name, uint8_t fill) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(fs::path(name), ec);
     if (ec || size > kMaxFileBytes) return std::nullopt;
     std::ifstream in(fs::path(name), std::ios::binary);
     if (!in) return std::nullopt;
-    LoadedBytes file{std::vector<uint8_t>(size_t(size) + kBufferSlack, fill), size_t(size)};
-    in.read(reinterpret_cast<char*>(file.bytes.data()), std::streamsize(size));
+    PaddedBytes file(size_t(size), fill);
+    in.read(reinterpret_cast<char*>(file.data()), std::streamsize(size));
     if (in.gcount() != std::streamsize(size)) return std::nullopt;
     return file;
 }
 
-AutoLoadContext autoLoadContext(FileContext& c) {
-    return AutoLoadContext{c.m, c.host, c.settings, c.files};
+RiffContext riffContext(FileContext& c) {
+    return RiffContext{
+        c.m, c.host, c.settings, c.files.diskImage, c.files.diskLoaded, c.files.details, {}, {}};
 }
 
-RiffContext riffContext(FileContext& c) {
-    RiffContext r{c.m, c.host, c.settings, c.files.diskImage, c.files.diskLoaded, c.files.details,
-                  {},  {}};
-    r.autoLoadTape = [&c](bool useConfiguredModel) {
-        AutoLoadContext a = autoLoadContext(c);
-        AutoLoadTape(a, useConfiguredModel);
+// A container opened: media it holds without machine state start as an
+// opened tape or disk does.
+RiffContext riffContext(FileContext& c, OpenRun& run) {
+    RiffContext r = riffContext(c);
+    r.autoLoadTape = [&c, &run](bool useConfiguredModel) {
+        AutoLoadTape(c, run, useConfiguredModel);
     };
-    r.autoBootDisk = [&c] {
-        AutoLoadContext a = autoLoadContext(c);
-        AutoBootDisk(a);
-    };
+    r.autoBootDisk = [&c, &run] { AutoBootDisk(c, run); };
     return r;
 }
 
 // A snapshot or screen goes into the work buffer, where its loader reads it.
-std::span<const uint8_t> intoWorkBuffer(FileState& f, LoadedBytes&& file) {
-    f.workBuffer = std::move(file.bytes);
-    f.workLength = file.length;
-    return {f.workBuffer.data(), f.workLength};
+std::span<const uint8_t> intoWorkBuffer(FileState& f, PaddedBytes&& file) {
+    f.workBuffer = std::move(file);
+    return f.workBuffer.span();
 }
 
 // A disk image becomes the disk in drive A. The drive is given the new block
 // at once: it may still point into the buffer just replaced.
-void intoDriveA(FileContext& c, LoadedBytes&& file) {
-    c.files.diskImage.bytes = std::move(file.bytes);
-    c.files.diskImage.length = file.length;
+void intoDriveA(FileContext& c, PaddedBytes&& file) {
+    c.files.diskImage.bytes = std::move(file);
     AttachMemoryImage(c.m.diskState, 0, c.files.diskImage.image());
     c.files.diskLoaded = true;
 }
@@ -168,43 +156,46 @@ void clearMediaFlags(FileContext& c) {
 }
 
 // Hands the bytes of a file or a ZIP entry to the loader of `type` and starts
-// a tape or disk. False when the loader refused them.
-bool loadBytes(FileContext& c, FileType type, LoadedBytes&& file) {
+// a tape or disk. False when the loader refused them; the machine and media
+// are then as they were. No kind of Spectrum file is empty.
+bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) {
     MachineState& m = c.m;
+    if (file.empty()) return false;
     switch (type) {
     case FileType::Riff: {
-        RiffContext r = riffContext(c);
+        RiffContext r = riffContext(c, run);
         return LoadRiff(r, intoWorkBuffer(c.files, std::move(file)));
     }
     case FileType::Sna:
-        LoadSna(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadSna(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Z80:
-        LoadZ80(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadZ80(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Scr:
-        LoadScr(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadScr(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Tap: {
-        InsertTapFile(m, file.data());
-        AutoLoadContext a = autoLoadContext(c);
-        AutoLoadTape(a, true);
+        if (!InsertTapFile(m, std::move(file))) return false;
+        AutoLoadTape(c, run, true);
         return true;
     }
     case FileType::Disk: {
+        if (!IsDiskImageFile(file.span())) return false;
         intoDriveA(c, std::move(file));
-        AutoLoadContext a = autoLoadContext(c);
-        AutoBootDisk(a);
+        AutoBootDisk(c, run);
         return true;
     }
     case FileType::Tzx: {
-        InsertTzxFile(m, file.data());
+        if (!InsertTzxFile(m, std::move(file))) return false;
         c.files.diskLoaded = false;
-        AutoLoadContext a = autoLoadContext(c);
-        AutoLoadTzx(a);
+        AutoLoadTzx(c, run);
         return true;
     }
     case FileType::Zip:
@@ -213,39 +204,53 @@ bool loadBytes(FileContext& c, FileType type, LoadedBytes&& file) {
     return false;
 }
 
-// Opens the first entry of the archive `name`; `entryType` tells what it was.
-bool openZip(FileContext& c, const std::string& name, FileType& entryType) {
+// The first entry of the archive of a kind the program opens: archives often
+// begin with a folder or a read-me. Not found when none is.
+ZipEntryInfo firstOpenableEntry(std::span<const uint8_t> zip, ZipEntryInfo entry) {
+    for (; entry.found; entry = ZipNextEntry(zip, entry)) {
+        const FileType type = FileTypeOf(entry.name);
+        if (type != FileType::None && type != FileType::Zip) return entry;
+    }
+    return entry;
+}
+
+// Opens the first entry of the archive `name` that the program opens;
+// `entryType` tells what it was.
+bool openZip(FileContext& c, OpenRun& run, const std::string& name, FileType& entryType) {
     // 0xFF behind the archive: past its end no signature can appear.
-    const std::optional<LoadedBytes> archive = readWhole(name, 0xFF);
+    const std::optional<PaddedBytes> archive = readWhole(name, 0xFF);
     if (!archive) return false;
-    const std::span<const uint8_t> zip = archive->data();
-    const ZipEntryInfo info = ZipProbe(c.host, zip);
+    const std::span<const uint8_t> zip = archive->span();
+    const ZipEntryInfo info = firstOpenableEntry(zip, ZipProbe(c.host, zip));
     if (!info.found) return false;
     entryType = FileTypeOf(info.name);
-    if (entryType == FileType::None || entryType == FileType::Zip) return false;
     // The entry's declared size bounds the extraction, and the archive bounds
     // what that size may honestly be; a larger claim fails the length check.
     const size_t length = size_t(
         std::min({uint64_t(info.uncompressedSize), InflateLimit(zip.size()), kMaxFileBytes}));
-    LoadedBytes entry{std::vector<uint8_t>(length + kBufferSlack, 0), length};
+    PaddedBytes entry(length);
     // Extracted aside: a failed extraction leaves every buffer as it was.
-    if (!ZipExtract(c.host, c.settings, zip, std::span(entry.bytes).first(length))) return false;
-    if (!loadBytes(c, entryType, std::move(entry))) return false;
-    enterFolderOf(name);
+    if (!ZipExtract(c.host, c.settings, zip, info, entry.span())) return false;
+    if (!loadBytes(c, run, entryType, std::move(entry))) return false;
+    enterFolderOf(c.files, name);
     return true;
 }
 
+enum class OpenOutcome {
+    Opened,
+    Failed,
+    Screen, // a screen shown: reported as not opened, silently
+};
+
 // Opens a file of any kind but ZIP. A screen is shown, then reported as not
 // opened: it is a picture, not a file to continue with.
-bool openDirect(FileContext& c, const std::string& name, FileType type) {
-    std::optional<LoadedBytes> file = readWhole(name, 0);
-    if (!file) return false;
-    enterFolderOf(name);
-    if (type == FileType::Scr) {
-        LoadScr(c.m, intoWorkBuffer(c.files, std::move(*file)));
-        return false;
-    }
-    return loadBytes(c, type, std::move(*file));
+OpenOutcome openDirect(FileContext& c, OpenRun& run, const std::string& name, FileType type) {
+    std::optional<PaddedBytes> file = readWhole(name, 0);
+    if (!file) return OpenOutcome::Failed;
+    enterFolderOf(c.files, name);
+    if (type == FileType::Scr)
+        return LoadScr(c.m, file->span()) ? OpenOutcome::Screen : OpenOutcome::Failed;
+    return loadBytes(c, run, type, std::move(*file)) ? OpenOutcome::Opened : OpenOutcome::Failed;
 }
 
 enum class SaveOutcome {
@@ -278,11 +283,12 @@ SaveOutcome saveDisk(FileContext& c, const std::string& name) {
 }
 
 // Save As: the extension names the format.
-SaveOutcome saveAs(FileContext& c, const std::string& name) {
+SaveOutcome saveAs(FileContext& c, const std::string& name, uint32_t modifiers) {
     MachineState& m = c.m;
     switch (FileTypeOf(name)) {
     case FileType::Riff:
-        return SaveRiff(riffContext(c), fs::path(name)) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        return SaveRiff(riffContext(c), fs::path(name), modifiers) ? SaveOutcome::Saved
+                                                                   : SaveOutcome::Failed;
     case FileType::Sna: return writeOut(name, BuildSna(m));
     case FileType::Z80: return writeOut(name, BuildZ80(m));
     case FileType::Tap:
@@ -320,23 +326,24 @@ FileType FileTypeOf(std::string_view name) {
     return FileType::None;
 }
 
-bool OpenCurrentFile(FileContext& c) {
+bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
     FileState& f = c.files;
     const std::string requested = f.currentFileName;
     const FileType type = FileTypeOf(requested);
     // The loaders and the auto-load see the name the file will be known by.
-    const std::string name = absoluteName(requested);
+    const std::string name = absoluteName(f, requested);
     f.currentFileName = name;
+    OpenRun run{modifiers};
     FileType loaded = type; // for a ZIP, the kind of its entry
-    bool opened = false;
+    OpenOutcome outcome = OpenOutcome::Failed;
     if (type == FileType::Zip) {
-        opened = openZip(c, name, loaded);
+        outcome = openZip(c, run, name, loaded) ? OpenOutcome::Opened : OpenOutcome::Failed;
     } else if (type != FileType::None) {
-        opened = openDirect(c, name, type);
+        outcome = openDirect(c, run, name, type);
     }
-    if (!opened) {
+    if (outcome != OpenOutcome::Opened) {
         f.currentFileName = requested;
-        if (type != FileType::Scr)
+        if (outcome == OpenOutcome::Failed)
             ShowNotice(c.host, kOpenFailed, &c.settings.bWarnOnUnsupportedOpen);
         return false;
     }
@@ -345,31 +352,35 @@ bool OpenCurrentFile(FileContext& c) {
     // A container saved during a trap-driven load resumes with the TAPE light on.
     c.m.tape.tapeBusy = c.m.tape.tapeLoaded && c.m.tape.tap.remaining != 0;
     if (c.addRecentFile) c.addRecentFile(f.currentFileName);
+    ShowOpenCaption(c, run);
     return true;
 }
 
-bool SaveCurrentFile(FileContext& c) {
-    if (!DiskAllowsSave(c.m, c.host, c.settings.bFDCSaveHack != 0)) return false;
+bool SaveCurrentFile(FileContext& c, uint32_t modifiers) {
+    if (!DiskAllowsSave(c.m, c.host)) return false;
     FileState& f = c.files;
-    std::string target = f.currentFileName;
+    std::string target = absoluteName(f, f.currentFileName);
     SaveOutcome outcome = SaveOutcome::Failed;
+    // A plain Save keeps everything: always the container, always ".zxs". So
+    // does a Save As in a format that cannot hold the machine.
+    const FileType type = FileTypeOf(target);
+    const bool asDefault = !f.saveAsMode || (type == FileType::Sna && !SnaHolds(c.m));
     if (target.empty()) {
         outcome = SaveOutcome::Failed;
-    } else if (!f.saveAsMode) {
-        // A plain Save keeps everything: always the container, always ".zxs".
-        if (FileTypeOf(target) != FileType::Riff)
+    } else if (asDefault) {
+        if (type != FileType::Riff)
             ShowNotice(c.host, kSaveTypeWarning, &c.settings.bWarnOnUnsupportedSave);
         const size_t dot = extensionStart(target);
         if (dot != std::string::npos) target.resize(dot);
         target += kPlainSaveExtension;
-        outcome =
-            SaveRiff(riffContext(c), fs::path(target)) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        outcome = SaveRiff(riffContext(c), fs::path(target), modifiers) ? SaveOutcome::Saved
+                                                                        : SaveOutcome::Failed;
     } else {
-        outcome = saveAs(c, target);
+        outcome = saveAs(c, target, modifiers);
     }
     switch (outcome) {
     case SaveOutcome::Saved:
-        f.currentFileName = absoluteName(target);
+        f.currentFileName = target;
         if (c.addRecentFile) c.addRecentFile(f.currentFileName);
         return true;
     case SaveOutcome::Failed: ShowNotice(c.host, kCreateFailed); return false;
@@ -379,30 +390,28 @@ bool SaveCurrentFile(FileContext& c) {
     return false;
 }
 
-bool OpenFileByName(FileContext& c, std::string_view fileName, bool restoreOnFailure) {
+bool OpenFileByName(FileContext& c, std::string_view fileName, uint32_t modifiers,
+                    bool restoreOnFailure) {
     const std::string previous = c.files.currentFileName;
     c.files.saveAsMode = false;
     c.files.currentFileName = std::string(fileName);
-    if (OpenCurrentFile(c)) {
-        refreshTitle(c);
-        return true;
-    }
+    if (OpenCurrentFile(c, modifiers)) return true;
     if (restoreOnFailure) c.files.currentFileName = previous;
     return false;
 }
 
-bool SaveFile(FileContext& c) {
+bool SaveFile(FileContext& c, uint32_t modifiers) {
     c.files.saveAsMode = false;
-    if (c.files.currentFileName.empty() || !SaveCurrentFile(c)) return false;
+    if (c.files.currentFileName.empty() || !SaveCurrentFile(c, modifiers)) return false;
     refreshTitle(c);
     return true;
 }
 
-bool SaveFileAs(FileContext& c, std::string_view fileName) {
+bool SaveFileAs(FileContext& c, std::string_view fileName, uint32_t modifiers) {
     const std::string previous = c.files.currentFileName;
     c.files.saveAsMode = true;
     c.files.currentFileName = std::string(fileName);
-    const bool saved = SaveCurrentFile(c);
+    const bool saved = SaveCurrentFile(c, modifiers);
     c.files.saveAsMode = false;
     if (!saved) {
         c.files.currentFileName = previous;
@@ -416,8 +425,7 @@ void InitFileBuffers(FileContext& c) {
     // Out of the drive before its block is replaced.
     EjectDisk(c.m.diskState, 0);
     FileState& f = c.files;
-    f.workBuffer.assign(64 + kBufferSlack, 0);
-    f.workLength = 0;
+    f.workBuffer = PaddedBytes();
     f.diskImage = DiskImageBuffer{};
     f.diskLoaded = false;
     f.details = FileDetails{};

@@ -2,6 +2,7 @@
 // The one door through which the program reads and writes files: the kind of
 // a file comes from its extension alone, the bytes go to that kind's loader,
 // and the shared file state follows.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,31 +29,41 @@ struct FileContext {
     std::function<void(const std::string& fileName)> addRecentFile;
 };
 
+// Every open and save receives the ModifierKeys the user held as the command
+// began. Shift: an open inserts a tape or disk without starting it, a save
+// leaves the machine state out of the container. Ctrl: an open shows the tape
+// browser first, a save attaches tape and disk whatever bAttachTapes says.
+//
+// A relative name is taken from files.currentFolder (the folder of the last
+// open) when there is one, else from the process's working directory, which
+// no open or save changes.
+
 // Opens files.currentFileName. False on failure (after the open-failure
 // notice, unless the file was a screen); the name is left as it was. On
-// success the name is made absolute: the open moves the current directory to
-// the file's folder.
-bool OpenCurrentFile(FileContext& c);
+// success the name is made absolute, its folder becomes files.currentFolder
+// and the host's caption follows the name (once per open).
+bool OpenCurrentFile(FileContext& c, uint32_t modifiers);
 // Saves to files.currentFileName, in the format files.saveAsMode asks for. On
 // success the name saved to (absolute) becomes current; on failure the name
 // stays.
-bool SaveCurrentFile(FileContext& c);
+bool SaveCurrentFile(FileContext& c, uint32_t modifiers);
 
 // The open-by-name command (a dropped file, the command line, a recent file):
 // `fileName` becomes the current file and is opened. When the open fails the
-// previous name comes back if `restoreOnFailure`. On success the host's
-// caption follows the new name.
-bool OpenFileByName(FileContext& c, std::string_view fileName, bool restoreOnFailure = true);
+// previous name comes back if `restoreOnFailure`.
+bool OpenFileByName(FileContext& c, std::string_view fileName, uint32_t modifiers,
+                    bool restoreOnFailure = true);
 
 // The Save command for the current file: always the program's own container,
 // under the current name with its extension made ".zxs". With no current file
-// nothing is done and the result is false: the menu runs Save As instead.
-bool SaveFile(FileContext& c);
+// nothing is done and the result is false: the menu runs Save As instead. On
+// success the host's caption follows the name.
+bool SaveFile(FileContext& c, uint32_t modifiers);
 
 // Save As with the name already chosen (by the dialog or the command line): the
 // format follows the extension. When the save fails (or writes a screen, which
 // is not a file to continue with) the previous name comes back.
-bool SaveFileAs(FileContext& c, std::string_view fileName);
+bool SaveFileAs(FileContext& c, std::string_view fileName, uint32_t modifiers);
 
 // The start-up state of the buffers and media.
 void InitFileBuffers(FileContext& c);

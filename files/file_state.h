@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/padded_bytes.h"
 #include "disk/disk_image.h"
-#include "tape/tape_image.h" // kBufferSlack
 
 namespace quib {
 
@@ -24,14 +24,13 @@ struct FileDetails {
     bool operator==(const FileDetails&) const = default;
 };
 
-// A disk image a file brought in for drive A, with kBufferSlack zero bytes
-// behind it. While attached, drive A reads and writes it in place.
+// A disk image a file brought in for drive A. While attached, drive A reads
+// and writes it in place.
 struct DiskImageBuffer {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 + kBufferSlack); // no valid disk
-    size_t length = 64;
+    PaddedBytes bytes = PaddedBytes(64); // no valid disk
 
-    std::span<uint8_t> image() { return {bytes.data(), length}; }
-    std::span<const uint8_t> image() const { return {bytes.data(), length}; }
+    std::span<uint8_t> image() { return bytes.span(); }
+    std::span<const uint8_t> image() const { return bytes.span(); }
 };
 
 // The disk drive A holds now, in its newest form: a memory image is written
@@ -44,10 +43,11 @@ inline std::span<const uint8_t> DiskInDriveA(const DiskState& d, const DiskImage
 
 struct FileState {
     std::string currentFileName; // empty when no file is current
-    // A snapshot or screen as read, a file image being built for a save, a
-    // container taken from a ZIP: `workLength` bytes, kBufferSlack zeros behind.
-    std::vector<uint8_t> workBuffer = std::vector<uint8_t>(64 + kBufferSlack);
-    size_t workLength = 0;
+    // The folder of the last open: where the file dialogs start, and what a
+    // relative name is taken from. Empty until a file was opened.
+    std::string currentFolder;
+    // A snapshot or screen as read, a container taken from a ZIP.
+    PaddedBytes workBuffer;
     DiskImageBuffer diskImage;
     bool diskLoaded = false; // the disk in drive A came from a file, a ZIP entry or a container
     FileDetails details;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "base/atomic_file.h"
 #include "disk/disk_image.h"
@@ -152,11 +150,11 @@ struct ChunkStore {
 
 // A media chunk's content: as stored, or the inflated record. A failed
 // inflate has shown its notice; what it produced is used.
-std::vector<uint8_t> mediaContent(const Host& host, const RiffChunk& chunk, bool compressed) {
-    if (!compressed) return {chunk.data.begin(), chunk.data.end()};
+PaddedBytes mediaContent(const Host& host, const RiffChunk& chunk, bool compressed) {
+    if (!compressed) return PaddedBytes::CopyOf(chunk.data);
     const uint32_t declared = chunk.data.size() >= 12 ? get32(chunk.data.data() + 8) : 0;
-    std::vector<uint8_t> out(size_t(std::min<uint64_t>(declared, InflateLimit(chunk.data.size()))));
-    InflateRecord(host, chunk.data, out);
+    PaddedBytes out(size_t(std::min<uint64_t>(declared, InflateLimit(chunk.data.size()))));
+    InflateRecord(host, chunk.data, out.span());
     return out;
 }
 
@@ -179,11 +177,10 @@ std::string infoText(std::span<const uint8_t> data) {
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c) {
+std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c, uint32_t modifiers) {
     const MachineState& m = c.m;
-    const uint32_t held = c.host.heldModifierKeys ? c.host.heldModifierKeys(c.host.context) : 0;
-    const bool mediaOnly = (held & (ModLeftShift | ModRightShift)) != 0;
-    const bool attachAnyway = (held & ModCtrl) && !mediaOnly;
+    const bool mediaOnly = ShiftHeld(modifiers);
+    const bool attachAnyway = CtrlHeld(modifiers) && !mediaOnly;
     const int level = int(std::min<uint32_t>(c.settings.dwCompression, 9));
 
     RiffWriter w("SNAP");
@@ -231,8 +228,8 @@ std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c) {
     return w.finish();
 }
 
-bool SaveRiff(const RiffContext& c, const std::filesystem::path& fileName) {
-    const std::optional<std::vector<uint8_t>> file = BuildRiff(c);
+bool SaveRiff(const RiffContext& c, const std::filesystem::path& fileName, uint32_t modifiers) {
+    const std::optional<std::vector<uint8_t>> file = BuildRiff(c, modifiers);
     return file && WriteFileAtomically(fileName, std::span<const uint8_t>(*file));
 }
 
@@ -287,11 +284,7 @@ bool LoadRiff(RiffContext& c, std::span<const uint8_t> source) {
             std::array<uint8_t, k128ChunkSize> ay = ay128Bytes(m);
             overlay(ay, r128);
             for (int n : {1, 3, 4, 6, 7}) loadBank(host, m, *form, n, compressed);
-            // The paging as the two port writes make it on an unlocked machine;
-            // a lock bit in the 0x7FFD value then holds it.
-            m.ports.paging128 = 0;
-            if (m.model >= ModelPlus2A) PortWrite(m, 0x1FFD, plus3Paging);
-            PortWrite(m, 0x7FFD, ay[0]);
+            RestorePagingLatches(m, ay[0], plus3Paging);
             m.ports.aySelect = ay[1];
             for (unsigned r = 0; r < 16; ++r) m.ports.ay[r] = ay[2 + r] & kAyWriteMasks[r];
             ResetAy(m.sound.ay, m.ports.ay.data());
@@ -311,16 +304,14 @@ bool LoadRiff(RiffContext& c, std::span<const uint8_t> source) {
     }
 
     const RiffChunk* tape = form->find("tape");
-    m.tape.tapeLoaded = tape && SetTapeRecord(m.tape.tap, mediaContent(host, *tape, compressed));
+    m.tape.tapeLoaded =
+        tape && SetTapeRecord(m.tape.tap, mediaContent(host, *tape, compressed).span());
     if (!hasState && tape && c.autoLoadTape) c.autoLoadTape(!modelSet);
 
     const RiffChunk* disk = form->find("dsk0");
     c.diskLoaded = disk != nullptr;
     if (disk) {
-        std::vector<uint8_t> image = mediaContent(host, *disk, compressed);
-        c.diskImage.length = image.size();
-        image.resize(image.size() + kBufferSlack, 0);
-        c.diskImage.bytes = std::move(image);
+        c.diskImage.bytes = mediaContent(host, *disk, compressed);
         AttachMemoryImage(m.diskState, 0, c.diskImage.image());
         if (!hasState && !tape && c.autoBootDisk) c.autoBootDisk();
     }
@@ -333,17 +324,6 @@ bool LoadRiff(RiffContext& c, std::span<const uint8_t> source) {
         }
     }
     return true;
-}
-
-bool LoadRiffFile(RiffContext& c, const std::filesystem::path& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
-    std::error_code ec;
-    if (fileName.has_parent_path()) std::filesystem::current_path(fileName.parent_path(), ec);
-    return LoadRiff(c, bytes);
 }
 
 } // namespace quib

@@ -33,15 +33,16 @@ struct RiffContext {
     std::function<void()> autoBootDisk;
 };
 
-// The container as SaveRiff writes it, with the modifier keys held now:
-// Shift leaves the machine state out, Ctrl (without Shift) attaches tape and
-// disk even when bAttachTapes is off. Nothing when compression failed.
-std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c);
+// The container as SaveRiff writes it, with the ModifierKeys the user held
+// for the save: Shift leaves the machine state out, Ctrl (without Shift)
+// attaches tape and disk even when bAttachTapes is off. Nothing when
+// compression failed.
+std::optional<std::vector<uint8_t>> BuildRiff(const RiffContext& c, uint32_t modifiers);
 
 // Writes the container to `fileName` through a temporary file beside it, so
 // that a failed save leaves the old file whole. False when the file could
 // not be written.
-bool SaveRiff(const RiffContext& c, const std::filesystem::path& fileName);
+bool SaveRiff(const RiffContext& c, const std::filesystem::path& fileName, uint32_t modifiers);
 
 // Opens a container held in memory (a file's bytes or a ZIP entry). False,
 // without a notice of its own, when `source` is not a RIFF form of type
@@ -49,9 +50,5 @@ bool SaveRiff(const RiffContext& c, const std::filesystem::path& fileName);
 // when "fmtz" asks for what this program cannot give (the machine is then
 // reset to the configured model). Sets tapeLoaded and diskLoaded.
 bool LoadRiff(RiffContext& c, std::span<const uint8_t> source);
-
-// Reads `fileName` whole, makes its folder the current directory and opens
-// it as above. False when the file cannot be read.
-bool LoadRiffFile(RiffContext& c, const std::filesystem::path& fileName);
 
 } // namespace quib

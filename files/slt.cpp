@@ -36,10 +36,4 @@ SltLevelTable ReadSltTable(std::span<const uint8_t> file, size_t tableOffset) {
     return table;
 }
 
-void WriteSltLevel(MachineState& m, std::span<const uint8_t> data, uint16_t address) {
-    DecodeRuns(data, data.size(), SIZE_MAX, [&](uint8_t b, size_t count) {
-        for (size_t i = 0; i < count; ++i) m.memory.map.writeByte(address++, b);
-    });
-}
-
 } // namespace quib

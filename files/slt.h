@@ -14,8 +14,4 @@ namespace quib {
 // its end.
 SltLevelTable ReadSltTable(std::span<const uint8_t> file, size_t tableOffset);
 
-// Decodes level data into memory from `address` on, through the write map,
-// wrapping at 0xFFFF.
-void WriteSltLevel(MachineState& m, std::span<const uint8_t> data, uint16_t address);
-
 } // namespace quib

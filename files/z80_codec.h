@@ -1,40 +1,18 @@
 #pragma once
 // The run-length scheme of Z80 snapshots, also used by SLT level data:
-// ED ED n b stands for n copies of b, every other byte for itself.
-#include <algorithm>
+// ED ED n b stands for n copies of b, every other byte for itself. The
+// decoder itself is in base/run_length.h.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "base/run_length.h"
+
 namespace quib {
 
 // Appends the encoded form of one 16384-byte page to `out`.
 void CompressPage(const uint8_t* page, std::vector<uint8_t>& out);
-
-// Decodes up to `inLength` input bytes, of which those past the end of `in`
-// read as zeros, handing each run to put(byte, count). Stops once `outLimit`
-// bytes were produced, so a run is cut at the limit. Returns the bytes produced.
-template <class Put>
-size_t DecodeRuns(std::span<const uint8_t> in, size_t inLength, size_t outLimit, Put&& put) {
-    auto at = [&](size_t k) -> uint8_t { return k < in.size() ? in[k] : 0; };
-    size_t i = 0, produced = 0;
-    while (i < inLength && produced < outLimit) {
-        const uint8_t b = at(i);
-        // A lone ED closing the input must not pair with whatever follows it.
-        if (b == 0xED && i + 1 < inLength && at(i + 1) == 0xED) {
-            const size_t count = std::min<size_t>(at(i + 2), outLimit - produced);
-            if (count) put(at(i + 3), count);
-            produced += count;
-            i += 4;
-        } else {
-            put(b, size_t(1));
-            ++produced;
-            ++i;
-        }
-    }
-    return produced;
-}
 
 // DecodeRuns into a buffer, never beyond its end.
 size_t DecompressRuns(std::span<const uint8_t> in, size_t inLength, std::span<uint8_t> out);

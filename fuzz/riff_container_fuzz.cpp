@@ -6,6 +6,7 @@
 
 #include "files/riff_container.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct Bench {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Bench b;
-    *b.m = *b.pristine;
+    quib::CloneMachine(*b.m, *b.pristine);
     b.disk = quib::DiskImageBuffer{};
     b.settings.dwCompression = size & 1 ? 1 : 0;
     quib::RiffContext c{*b.m, b.host, b.settings, b.disk, b.diskLoaded, b.details, {}, {}};
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.autoBootDisk = [] { ++b.autoStarts; };
     if (quib::LoadRiff(c, {data, size})) {
         const quib::DiskImageBuffer& d = b.disk;
-        if (d.bytes.size() != d.length + quib::kBufferSlack) __builtin_trap();
-        quib::BuildRiff(c);
+        if (d.bytes.withSlack().size() != d.bytes.size() + quib::kBufferSlack) __builtin_trap();
+        quib::BuildRiff(c, 0);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/z80.h"
 #include "machine/reset.h"
 #include "machine/roms.h"
+#include "run/start_machine.h"
 
 namespace quib::fuzz {
 

@@ -4,12 +4,20 @@
 
 namespace quib {
 
-// Modifier keys held at this moment, as bits.
+// Modifier keys held, as bits: what the user held with a key event, an open
+// or a save (passed in with the call), or what the host reports right now.
 enum ModifierKeys : uint32_t {
     ModLeftShift = 1,
     ModRightShift = 2,
     ModCtrl = 4,
 };
+
+inline bool ShiftHeld(uint32_t modifiers) {
+    return (modifiers & (ModLeftShift | ModRightShift)) != 0;
+}
+inline bool CtrlHeld(uint32_t modifiers) {
+    return (modifiers & ModCtrl) != 0;
+}
 
 // The raw ranges of a joystick's two axes.
 struct JoystickCaps {

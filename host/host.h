@@ -1,4 +1,10 @@
 #pragma once
+// The boundary between the engine and the world: the Host record of
+// services (notices, settings store, clock, modifier keys, joysticks, sound,
+// display, file chooser, caption, tape browser) that the program fills once
+// with its backends (platform/: Qt/SDL for quib, headless for quibrun and the
+// tests). The engine never includes a toolkit; whatever it needs from
+// outside it asks through this record.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,7 +55,9 @@ struct Host {
     // Sleeps until the counter reads `counter`, or a little later; returns at
     // once when that moment has passed.
     void (*sleepUntilCounter)(void* context, uint64_t counter) = nullptr;
-    // ModifierKeys bits of the keys held down right now.
+    // ModifierKeys bits of the keys held down right now. Only the per-frame
+    // Shift sampling asks; key events, opens and saves are handed the
+    // modifiers the user held with them.
     uint32_t (*heldModifierKeys)(void* context) = nullptr;
     // Joysticks, numbered from 0. False when joystick `id` cannot be read.
     uint32_t (*joystickCount)(void* context) = nullptr;

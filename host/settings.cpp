@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quib {
@@ -35,7 +36,7 @@ template <class T> void LoadField(const Host& host, std::string_view name, std::
     field.store(static_cast<T>(bits));
 }
 
-void LoadRect(const Host& host, std::string_view name, Rect& rect) {
+void LoadField(const Host& host, std::string_view name, Rect& rect) {
     RegistryValue value;
     if (!ReadValue(host, kSettingsKey, name, value) || value.data.size() > 16) return;
     int32_t* parts[4] = {&rect.left, &rect.top, &rect.right, &rect.bottom};
@@ -63,7 +64,7 @@ void SaveField(const Host& host, std::string_view name, const std::atomic<T>& fi
     WriteValue(host, kSettingsKey, name, RegBinary, std::move(data));
 }
 
-void SaveRect(const Host& host, std::string_view name, const Rect& rect) {
+void SaveField(const Host& host, std::string_view name, const Rect& rect) {
     std::vector<uint8_t> data;
     for (int32_t part : {rect.left, rect.top, rect.right, rect.bottom}) {
         PutLE32(data, static_cast<uint32_t>(part));
@@ -115,56 +116,77 @@ std::vector<uint8_t> StringData(std::string_view text) {
     return data;
 }
 
+// How a field reaches the store.
+enum Stored {
+    Saved,       // written when bSaveSettings is on
+    SavedAlways, // written even with saving off, so that turning it off is remembered
+    SetByHand,   // read only: the program never writes it
+};
+
+using FieldMember = std::variant<std::atomic<int32_t> Settings::*,
+                                 std::atomic<uint32_t> Settings::*, Rect Settings::*>;
+
+struct SettingsField {
+    std::string_view name;
+    FieldMember member;
+    Stored stored;
+};
+
+// Every field of Settings under its stored name, in the order they are written.
+const SettingsField kSettingsFields[] = {
+    {"iZXModel", &Settings::iZXModel, Saved},
+    {"iMLTB", &Settings::iMLTB, Saved},
+    {"iFrameSkip", &Settings::iFrameSkip, Saved},
+    {"iJoyJoyType", &Settings::iJoyJoyType, Saved},
+    {"iJoyKeyType", &Settings::iJoyKeyType, Saved},
+    {"iJoyID", &Settings::iJoyID, Saved},
+    {"iNextTip", &Settings::iNextTip, Saved},
+    {"bAlternateDialogs", &Settings::bAlternateDialogs, Saved},
+    {"bCenterDialogs", &Settings::bCenterDialogs, Saved},
+    {"bSaveSettings", &Settings::bSaveSettings, SavedAlways},
+    {"bDDrawVidBlt", &Settings::bDDrawVidBlt, SetByHand},
+    {"bSlowMemory", &Settings::bSlowMemory, Saved},
+    {"bHighVideo", &Settings::bHighVideo, SetByHand},
+    {"bHighColor", &Settings::bHighColor, Saved},
+    {"bSound", &Settings::bSound, Saved},
+    {"bLowPassFilter", &Settings::bLowPassFilter, Saved},
+    {"iAYStereo", &Settings::iAYStereo, Saved},
+    {"bBothSHIFTs", &Settings::bBothSHIFTs, Saved},
+    {"bMatrixEffect", &Settings::bMatrixEffect, Saved},
+    {"bPCKeyboard", &Settings::bPCKeyboard, Saved},
+    {"bJoystick", &Settings::bJoystick, Saved},
+    {"bBrowseTapes", &Settings::bBrowseTapes, Saved},
+    {"bAttachTapes", &Settings::bAttachTapes, Saved},
+    {"bWarnOnUnsupportedOpen", &Settings::bWarnOnUnsupportedOpen, Saved},
+    {"bWarnOnUnsupportedSave", &Settings::bWarnOnUnsupportedSave, Saved},
+    {"bWarnOnMinorVersion", &Settings::bWarnOnMinorVersion, Saved},
+    {"bWarnOnMultiFileZIPs", &Settings::bWarnOnMultiFileZIPs, Saved},
+    {"bStatus", &Settings::bStatus, Saved},
+    {"bToolbar", &Settings::bToolbar, Saved},
+    {"bTwoDrives", &Settings::bTwoDrives, SetByHand},
+    {"bPausedInfo", &Settings::bPausedInfo, SetByHand},
+    {"bFDCSaveHack", &Settings::bFDCSaveHack, SetByHand},
+    {"bScanLines", &Settings::bScanLines, SetByHand},
+    {"bVBlankSync", &Settings::bVBlankSync, SetByHand},
+    {"bModelX", &Settings::bModelX, SetByHand},
+    {"lVolume", &Settings::lVolume, Saved},
+    {"dwCompression", &Settings::dwCompression, Saved},
+    {"dwCycleMS", &Settings::dwCycleMS, Saved},
+    {"dwDDrawFS", &Settings::dwDDrawFS, Saved},
+    {"dwFrequency", &Settings::dwFrequency, Saved},
+    {"dwTapeByteTicks", &Settings::dwTapeByteTicks, Saved},
+    {"rcClient", &Settings::rcClient, Saved},
+};
+
 } // namespace
 
 void LoadSettings(Settings& s, RecentFiles& recent, const Host& host) {
     LoadRecentFiles(recent, host);
-
-    LoadField(host, "iZXModel", s.iZXModel);
-    LoadField(host, "iMLTB", s.iMLTB);
-    LoadField(host, "iFrameSkip", s.iFrameSkip);
-    LoadField(host, "iJoyJoyType", s.iJoyJoyType);
-    LoadField(host, "iJoyKeyType", s.iJoyKeyType);
-    LoadField(host, "iJoyID", s.iJoyID);
-    LoadField(host, "iNextTip", s.iNextTip);
-    LoadField(host, "bAlternateDialogs", s.bAlternateDialogs);
-    LoadField(host, "bCenterDialogs", s.bCenterDialogs);
-    LoadField(host, "bSaveSettings", s.bSaveSettings);
-    LoadField(host, "bDDrawVidBlt", s.bDDrawVidBlt);
-    LoadField(host, "bSlowMemory", s.bSlowMemory);
-    LoadField(host, "bHighVideo", s.bHighVideo);
-    LoadField(host, "bHighColor", s.bHighColor);
-    LoadField(host, "bSound", s.bSound);
-    LoadField(host, "bLowPassFilter", s.bLowPassFilter);
-    LoadField(host, "bBothSHIFTs", s.bBothSHIFTs);
-    LoadField(host, "bMatrixEffect", s.bMatrixEffect);
-    LoadField(host, "bJoystick", s.bJoystick);
-    LoadField(host, "bBrowseTapes", s.bBrowseTapes);
-    LoadField(host, "bAttachTapes", s.bAttachTapes);
-    LoadField(host, "bWarnOnUnsupportedOpen", s.bWarnOnUnsupportedOpen);
-    LoadField(host, "bWarnOnUnsupportedSave", s.bWarnOnUnsupportedSave);
-    LoadField(host, "bWarnOnMinorVersion", s.bWarnOnMinorVersion);
-    LoadField(host, "bWarnOnMultiFileZIPs", s.bWarnOnMultiFileZIPs);
-    LoadField(host, "bStatus", s.bStatus);
-    LoadField(host, "bToolbar", s.bToolbar);
-    LoadField(host, "bTwoDrives", s.bTwoDrives);
-    LoadField(host, "bPausedInfo", s.bPausedInfo);
-    LoadField(host, "bFDCSaveHack", s.bFDCSaveHack);
-    LoadField(host, "bScanLines", s.bScanLines);
-    LoadField(host, "bVBlankSync", s.bVBlankSync);
-    LoadField(host, "bModelX", s.bModelX);
-    LoadField(host, "lVolume", s.lVolume);
-    LoadField(host, "dwCompression", s.dwCompression);
-    LoadField(host, "dwCycleMS", s.dwCycleMS);
-    LoadField(host, "dwDDrawFS", s.dwDDrawFS);
-    LoadField(host, "dwFrequency", s.dwFrequency);
-    LoadField(host, "dwTapeByteTicks", s.dwTapeByteTicks);
-    LoadRect(host, "rcClient", s.rcClient);
+    for (const SettingsField& field : kSettingsFields)
+        std::visit([&](auto member) { LoadField(host, field.name, s.*member); }, field.member);
 }
 
 void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host) {
-    // The recent files and the switch itself are kept even with saving off, so
-    // that turning it off is remembered.
     const size_t count = std::min<size_t>(recent.order.size(), kRecentFileSlots);
     WriteValue(host, kRecentFilesKey, "MRUList", RegSz, StringData(recent.order.substr(0, count)));
     for (size_t i = 0; i < count; ++i) {
@@ -172,40 +194,16 @@ void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host
         WriteValue(host, kRecentFilesKey, std::string_view(&letter, 1), RegSz,
                    StringData(recent.slot[i]));
     }
-    SaveField(host, "bSaveSettings", s.bSaveSettings);
-
+    const auto save = [&](const SettingsField& field) {
+        std::visit([&](auto member) { SaveField(host, field.name, s.*member); }, field.member);
+    };
+    for (const SettingsField& field : kSettingsFields) {
+        if (field.stored == SavedAlways) save(field);
+    }
     if (s.bSaveSettings) {
-        SaveField(host, "iZXModel", s.iZXModel);
-        SaveField(host, "iMLTB", s.iMLTB);
-        SaveField(host, "iFrameSkip", s.iFrameSkip);
-        SaveField(host, "iJoyJoyType", s.iJoyJoyType);
-        SaveField(host, "iJoyKeyType", s.iJoyKeyType);
-        SaveField(host, "iJoyID", s.iJoyID);
-        SaveField(host, "iNextTip", s.iNextTip);
-        SaveField(host, "bAlternateDialogs", s.bAlternateDialogs);
-        SaveField(host, "bCenterDialogs", s.bCenterDialogs);
-        SaveField(host, "bSlowMemory", s.bSlowMemory);
-        SaveField(host, "bHighColor", s.bHighColor);
-        SaveField(host, "bSound", s.bSound);
-        SaveField(host, "bLowPassFilter", s.bLowPassFilter);
-        SaveField(host, "bBothSHIFTs", s.bBothSHIFTs);
-        SaveField(host, "bMatrixEffect", s.bMatrixEffect);
-        SaveField(host, "bJoystick", s.bJoystick);
-        SaveField(host, "bBrowseTapes", s.bBrowseTapes);
-        SaveField(host, "bAttachTapes", s.bAttachTapes);
-        SaveField(host, "bWarnOnUnsupportedOpen", s.bWarnOnUnsupportedOpen);
-        SaveField(host, "bWarnOnUnsupportedSave", s.bWarnOnUnsupportedSave);
-        SaveField(host, "bWarnOnMinorVersion", s.bWarnOnMinorVersion);
-        SaveField(host, "bWarnOnMultiFileZIPs", s.bWarnOnMultiFileZIPs);
-        SaveField(host, "bStatus", s.bStatus);
-        SaveField(host, "bToolbar", s.bToolbar);
-        SaveField(host, "lVolume", s.lVolume);
-        SaveField(host, "dwCompression", s.dwCompression);
-        SaveField(host, "dwCycleMS", s.dwCycleMS);
-        SaveField(host, "dwDDrawFS", s.dwDDrawFS);
-        SaveField(host, "dwFrequency", s.dwFrequency);
-        SaveField(host, "dwTapeByteTicks", s.dwTapeByteTicks);
-        SaveRect(host, "rcClient", s.rcClient);
+        for (const SettingsField& field : kSettingsFields) {
+            if (field.stored == Saved) save(field);
+        }
     }
     if (host.flushRegistry) host.flushRegistry(host.context);
 }

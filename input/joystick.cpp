@@ -28,9 +28,9 @@ void SetJoystickBit(MachineState& m, int32_t joystickInterface, JoystickDirectio
     if (joystickInterface == JoyKempston) {
         const uint8_t bit = uint8_t(1u << kKempstonBits[d]);
         if (pressed)
-            m.kempston.setBits(bit);
+            m.kempstonByte.setBits(bit);
         else
-            m.kempston.clearBits(bit);
+            m.kempstonByte.clearBits(bit);
     } else if (joystickInterface >= JoyInterface2Port1 && joystickInterface <= JoyCursor) {
         PressZxKey(m.keyboard, kInterfaceKeys[joystickInterface - 1][d], pressed);
     }

@@ -1,6 +1,7 @@
 #include "input/key_mapping.h"
 
 #include "input/joystick.h"
+#include "input/pc_typing.h"
 
 namespace quib {
 
@@ -40,11 +41,6 @@ int joystickKeyOf(unsigned vk) {
     }
 }
 
-bool shiftHeld(const Host& host) {
-    if (!host.heldModifierKeys) return false;
-    return (host.heldModifierKeys(host.context) & (ModLeftShift | ModRightShift)) != 0;
-}
-
 // Stored in InputState::joystickKeys for an iJoyKeyType out of range: the
 // key counts as held but presses nothing.
 constexpr uint8_t kNoInterface = JoyCursorCaps + 1;
@@ -67,9 +63,9 @@ void joystickKeyBits(InputState& input, MachineState& m, uint8_t type, JoystickD
     }
 }
 
-void joystickKey(InputState& input, MachineState& m, const Settings& settings, const Host& host,
+void joystickKey(InputState& input, MachineState& m, const Settings& settings, uint32_t modifiers,
                  JoystickDirection d, bool pressed) {
-    const int32_t setting = shiftHeld(host) ? int32_t(JoyCursor) : settings.iJoyKeyType.load();
+    const int32_t setting = ShiftHeld(modifiers) ? int32_t(JoyCursor) : settings.iJoyKeyType.load();
     const uint8_t type =
         setting >= JoyKempston && setting <= JoyCursorCaps ? uint8_t(setting) : kNoInterface;
     std::atomic<uint8_t>& held = input.joystickKeys[d];
@@ -84,8 +80,8 @@ void joystickKey(InputState& input, MachineState& m, const Settings& settings, c
     }
 }
 
-void keyEvent(InputState& input, MachineState& m, const Settings& settings, const Host& host,
-              unsigned vk, bool pressed) {
+void keyEvent(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
+              uint32_t modifiers, bool pressed) {
     if (vk > kVkScroll) return;
     switch (vk) {
     case kVkShift:
@@ -100,7 +96,7 @@ void keyEvent(InputState& input, MachineState& m, const Settings& settings, cons
     default: break;
     }
     if (const int d = joystickKeyOf(vk); d >= 0)
-        joystickKey(input, m, settings, host, JoystickDirection(d), pressed);
+        joystickKey(input, m, settings, modifiers, JoystickDirection(d), pressed);
     else
         PressKey(m.keyboard, vk, pressed);
 }
@@ -113,19 +109,28 @@ void PressKey(KeyboardMatrix& keys, unsigned vk, bool pressed) {
     if (vk < KeyMapTable.size()) PressZxKey(keys, KeyMapTable[vk], pressed);
 }
 
-void KeyDown(InputState& input, MachineState& m, const Settings& settings, const Host& host,
-             unsigned vk) {
-    keyEvent(input, m, settings, host, vk, true);
+void KeyDown(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
+             uint32_t modifiers, char32_t character) {
+    if (settings.bPCKeyboard.load()) {
+        PcTypingKeyDown(input.typing, vk, character, (modifiers & ModCtrl) != 0);
+        return;
+    }
+    keyEvent(input, m, settings, vk, modifiers, true);
 }
 
-void KeyUp(InputState& input, MachineState& m, const Settings& settings, const Host& host,
-           unsigned vk) {
-    keyEvent(input, m, settings, host, vk, false);
+void KeyUp(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
+           uint32_t modifiers) {
+    // A key that typed is let go by the sequencer, even if the mode changed
+    // while it was down.
+    if (vk < input.typing.sentDown.size() && input.typing.sentDown[vk])
+        PcTypingKeyUp(input.typing, vk);
+    else if (!settings.bPCKeyboard.load())
+        keyEvent(input, m, settings, vk, modifiers, false);
 }
 
 void SampleShiftKeys(InputState& input, MachineState& m, const Settings& settings,
                      const Host& host) {
-    if (!settings.bBothSHIFTs.load()) return;
+    if (!settings.bBothSHIFTs.load() || settings.bPCKeyboard.load()) return;
     bool joystickKeyDown = false;
     for (unsigned d = 0; d < kJoystickDirections; ++d)
         joystickKeyDown |= input.joystickKeyHeld(JoystickDirection(d));

@@ -1,6 +1,15 @@
 #pragma once
+// The machine record: everything one emulated Spectrum is, in one plain
+// struct (processor, pages and maps, port latches, timing, keyboard, sound,
+// disk, tape, video state). Every engine operation is a plain function that
+// takes it; the program owns one, tests make as many as they like. The state
+// types of the other folders (core/z80_state.h, tape/tape_state.h, ...) are
+// gathered here, and those folders include this header and nothing else of
+// machine/. Changed only by the emulation thread inside a frame or by a
+// thread holding the emulation lock (run/emulation_thread.h).
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/z80_state.h"
 #include "disk/disk_state.h"
@@ -9,6 +18,7 @@
 #include "machine/frame_timing.h"
 #include "machine/models.h"
 #include "machine/page_store.h"
+#include "machine/rom_images.h"
 #include "sound/sound_state.h"
 #include "tape/slt_levels.h"
 #include "tape/tape_state.h"
@@ -55,23 +65,37 @@ struct PortLatches {
     std::array<uint8_t, 16> ay{};
 };
 
+// The +2A/+3 gate array's data bus keeps the last byte it carried: a screen
+// byte it fetched, or a byte the processor read or wrote in a contended bank.
+// The processor's side is kept as where and when; the screen side follows
+// from the timing (GateArrayBusRead).
+struct GateArrayLatch {
+    static constexpr int32_t kLongAgo = INT32_MIN / 2;
+    uint32_t offset = 0;     // page-store offset of the last contended access
+    int32_t time = kLongAgo; // its T-state in this frame; negative in an earlier one
+};
+
 constexpr uint32_t kNormalScreenOffset = 5 * kPageSize; // page 5
 constexpr uint32_t kShadowScreenOffset = 7 * kPageSize; // page 7
 
-struct MachineState {
+// Every field of the machine. MachineState below is this record with the
+// implicit copies forbidden; CloneMachine is the one deliberate copy.
+struct MachineRecord {
     Z80State cpu;
     Memory memory;
     FrameTiming timing;
     FrameEvents events;
     ContentionTable contention{};
     CoreHooks hooks;
-    const HandlerSet* DispatchTables = nullptr; // the selected handler set; plain until chosen
+    const HandlerSet* dispatchTables = nullptr; // the selected handler set; plain until chosen
 
     MachineModel model = ModelPlus2;    // the live model
     MachineModel iZXModel = ModelPlus2; // the configured default model
+    RomSet roms; // the images LoadRoms takes: built in, unless the program found others
     PortLatches ports;
+    GateArrayLatch gateArrayLatch;
     KeyboardMatrix keyboard;
-    SharedByte kempston;                         // joystick bits, set = pressed
+    SharedByte kempstonByte;                     // joystick bits, set = pressed
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store
     ScreenSnapshot snapshot;
     DiskControllerHooks disk;
@@ -90,5 +114,28 @@ struct MachineState {
     const uint8_t* displayedScreen() const { return memory.store.bytes.data() + screenOffset; }
     uint8_t* displayedScreen() { return memory.store.bytes.data() + screenOffset; }
 };
+
+// The machine. Its page maps point into its own pages, so a plain copy would
+// read and write the original's memory: copies and moves are forbidden, and
+// CloneMachine makes a copy that maps its own pages.
+struct MachineState : MachineRecord {
+    MachineState() = default;
+    MachineState(const MachineState&) = delete;
+    MachineState& operator=(const MachineState&) = delete;
+};
+
+static_assert(!std::is_copy_constructible_v<MachineState>);
+static_assert(!std::is_copy_assignable_v<MachineState>);
+static_assert(!std::is_move_constructible_v<MachineState>);
+static_assert(!std::is_move_assignable_v<MachineState>);
+
+// The border colour from the last ULA write.
+inline uint8_t BorderColour(const MachineState& m) {
+    return m.ports.ula & 7;
+}
+
+// Makes `to` a copy of `from` whose page maps point into `to`'s own pages.
+// Hooks, handler set and attached disk images are shared, as they were.
+void CloneMachine(MachineState& to, const MachineState& from);
 
 } // namespace quib

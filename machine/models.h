@@ -1,6 +1,8 @@
 #pragma once
 // The seven Spectrum models and what each one is made of.
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "machine/frame_timing.h"
 
@@ -18,7 +20,9 @@ constexpr MachineModel ModelPlus2 = 64;
 constexpr MachineModel ModelPlus2A = 80;
 constexpr MachineModel ModelPlus3 = 96;
 
-enum class TimingClass { Spectrum48, Spectrum128, Pentagon };
+// The 128 and the +2A/+3 share their frame geometry; the +2A/+3 gate array
+// contends other banks, at other times, and only memory requests.
+enum class TimingClass { Spectrum48, Spectrum128, SpectrumPlus3, Pentagon };
 
 // Which image goes into which ROM page.
 struct RomPageImage {
@@ -42,5 +46,8 @@ bool IsKnownModel(MachineModel model);
 const char* ModelName(MachineModel model);
 
 FrameTiming TimingFor(TimingClass timing);
+
+// The resource names of every model's ROM images, each once.
+std::vector<std::string_view> RomImageNames();
 
 } // namespace quib

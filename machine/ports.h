@@ -1,4 +1,8 @@
 #pragma once
+// The Spectrum's I/O ports: every IN and OUT of the processor arrives here
+// (through the core's hooks, installed at reset) and is decoded as the live
+// model decodes it, reaching the keyboard, joystick, tape signal, beeper,
+// border, AY and paging, and the floppy controller.
 #include "machine/machine_state.h"
 
 namespace quib {
@@ -14,12 +18,6 @@ uint8_t PortRead(MachineState& m, uint16_t port);
 // An OUT to `port`: ULA, paging, AY and disk-controller writes.
 void PortWrite(MachineState& m, uint16_t port, uint8_t value);
 
-// The border colour from the last ULA write.
-uint8_t BorderColour(const MachineState& m);
-
-// What the data bus holds at cpu.tstate when no device answers: 0xFF, or the
-// screen byte the ULA is fetching at that moment.
-uint8_t IdleBus(const MachineState& m);
 
 // Points the core's port hooks at PortRead and PortWrite.
 void InstallPortHandlers(MachineState& m);

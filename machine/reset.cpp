@@ -1,7 +1,5 @@
 #include "machine/reset.h"
 
-#include "core/z80.h"
-#include "disk/fdc.h"
 #include "machine/contention.h"
 #include "machine/ports.h"
 #include "machine/roms.h"
@@ -34,16 +32,18 @@ void ResetMachine(MachineState& m) {
     s.halted = 0;
 
     m.ports.ula = 0, m.ports.paging128 = 0, m.ports.pagingPlus3 = 0, m.ports.aySelect = 0;
-    m.kempston.store(0);
+    m.kempstonByte.store(0);
+
+    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
+    SetContendedBanks(m.memory, m.timing.contendedBanks);
+    BuildContentionTable(m);
+    m.gateArrayLatch = GateArrayLatch{};
 
     mapSlotZero(m);
     MapPage(m.memory, 1, 5);
     MapPage(m.memory, 2, 2);
     MapPage(m.memory, 3, 0);
     m.screenOffset = kNormalScreenOffset;
-
-    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
-    BuildContentionTable(m);
     ResetSound(m); // the AY at power-on, output remade for the frame length
 
     InstallPortHandlers(m);
@@ -51,11 +51,16 @@ void ResetMachine(MachineState& m) {
     if (m.disk.drivesChanged) m.disk.drivesChanged(m);
 }
 
-void ResetCommand(MachineState& m) {
+void ResetCommand(MachineState& m, bool romTraps) {
     ResetMachine(m);
     LoadRoms(m);
+    SetRomTraps(m, romTraps);
     // Two entries, so the next full-screen frame draws its whole border.
     ResetBorderChangeList(m.video.border, BorderColour(m));
+}
+
+void ResetCommand(MachineState& m) {
+    ResetCommand(m, m.tape.bRomTraps);
 }
 
 bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
@@ -64,18 +69,10 @@ bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
     if (applyNow) {
         m.model = model;
         LoadRoms(m);
+        SetRomTraps(m, m.tape.bRomTraps);
         ResetMachine(m);
     }
     return true;
-}
-
-void StartMachine(MachineState& m) {
-    m.model = m.iZXModel;
-    InstallDiskController(m);
-    ResetMachine(m);
-    LoadRoms(m);
-    SelectHandlerSet(m, m.bSlowMemory);
-    mapSlotZero(m);
 }
 
 void FillStartupScreen(MachineState& m) {

@@ -1,4 +1,8 @@
 #pragma once
+// Resetting the machine and changing its model: the reset itself, the Reset
+// command (reset, ROMs, tape traps), model changes and the start-up screen.
+// Power-on, which also selects the processor's handler set, is
+// run/start_machine.h.
 #include "machine/machine_state.h"
 
 namespace quib {
@@ -12,18 +16,15 @@ extern const uint8_t kDefaultAyRegisters[16];
 // handlers into the core's hooks.
 void ResetMachine(MachineState& m);
 
-// The Reset command: ResetMachine, then LoadRoms.
+// The Reset command: ResetMachine, then LoadRoms, then the tape traps put in
+// when `romTraps` (by default as bRomTraps says).
+void ResetCommand(MachineState& m, bool romTraps);
 void ResetCommand(MachineState& m);
 
 // Makes `model` the configured default; with applyNow also the live model,
-// with its ROMs loaded and the machine reset. An unknown code changes nothing
-// and gives false.
+// with its ROMs loaded (and the traps as bRomTraps says) and the machine
+// reset. An unknown code changes nothing and gives false.
 bool ChangeModel(MachineState& m, MachineModel model, bool applyNow);
-
-// Power-on: the configured model becomes live, the disk controller is plugged
-// in, reset, ROMs, handler set and memory map. The screen is left for
-// FillStartupScreen or a loaded file.
-void StartMachine(MachineState& m);
 
 // Fills the 6912 bytes of the displayed screen with the same pseudo-random
 // noise on every start, as the screen of a machine just switched on.

@@ -1,84 +1,20 @@
 #include "machine/roms.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <system_error>
 
 #include "machine/rom_images.h"
-#include "tape/rom_traps.h"
 
 namespace quib {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-// The first file of that name on the search path, as a path lookup would
-// find it; empty when there is none.
-fs::path findOnPath(const std::vector<fs::path>& folders, const std::string& fileName) {
-    for (const fs::path& folder : folders) {
-        std::error_code ec;
-        fs::path candidate = folder / fileName;
-        const fs::file_status st = fs::status(candidate, ec);
-        if (!ec && fs::exists(st) && !fs::is_directory(st)) return candidate;
-    }
-    return {};
-}
-
-bool readExactImage(const fs::path& file, uint8_t* page) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != kRomImageSize || ec)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    uint8_t buffer[kRomImageSize];
-    in.read(reinterpret_cast<char*>(buffer), kRomImageSize);
-    // A file that grew or shrank after the size check is not taken either.
-    if (in.gcount() != std::streamsize(kRomImageSize) || in.peek() != EOF) return false;
-    std::memcpy(page, buffer, kRomImageSize);
-    return true;
-}
-
-} // namespace
-
-std::vector<fs::path> RomSearchFolders() {
-    std::vector<fs::path> folders;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) folders.push_back(exe.parent_path());
-    fs::path cwd = fs::current_path(ec);
-    if (!ec) folders.push_back(cwd);
-    if (const char* path = std::getenv("PATH")) {
-        std::string all(path);
-        size_t start = 0;
-        while (start <= all.size()) {
-            size_t end = all.find(':', start);
-            if (end == std::string::npos) end = all.size();
-            if (end > start) folders.emplace_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    return folders;
-}
-
 void LoadRoms(MachineState& m) {
-    LoadRoms(m, RomSearchFolders());
-}
-
-void LoadRoms(MachineState& m, const std::vector<fs::path>& folders) {
     const ModelInfo* info = FindModel(m.model);
     if (!info) return;
     for (const RomPageImage& rom : info->roms) {
         if (!rom.image) continue;
-        uint8_t* page = m.memory.store.page(rom.page);
-        const fs::path file = findOnPath(folders, std::string(rom.image) + ".BIN");
-        if (!file.empty() && readExactImage(file, page)) continue;
-        if (const uint8_t* builtin = BuiltinRomImage(rom.image))
-            std::memcpy(page, builtin, kRomImageSize);
+        if (const uint8_t* image = m.roms.image(rom.image))
+            std::memcpy(m.memory.store.page(rom.page), image, kRomImageSize);
     }
-    SetRomTraps(m, m.tape.bRomTraps); // fresh ROM images have none
+    FetchTrappedRom(m.memory, false);
 }
 
 } // namespace quib

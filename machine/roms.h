@@ -1,20 +1,14 @@
 #pragma once
-#include <filesystem>
-#include <vector>
-
+// Loading the live model's ROM pages from the machine's RomSet.
 #include "machine/machine_state.h"
 
 namespace quib {
 
-// Where a ROMxxxx.BIN file may replace a built-in image, in search order:
-// the program's folder, the current folder, then the folders of PATH.
-std::vector<std::filesystem::path> RomSearchFolders();
-
-// Loads the ROM pages of the live model, pages 8 to 11 in order. The first
-// ROMxxxx.BIN found on the search path replaces the built-in image when it is
-// exactly 16384 bytes long; otherwise the built-in image is used, and without
-// one the page keeps what it held. Pages the model does not use are untouched.
+// Loads the ROM pages of the live model, pages 8 to 11 in order, from m.roms:
+// a replacement where the program found one, else the built-in image; without
+// either the page keeps what it held. Pages the model does not use are
+// untouched. Fresh images carry no tape traps: opcode fetches see the ROM
+// itself until the traps are put in again (SetRomTraps).
 void LoadRoms(MachineState& m);
-void LoadRoms(MachineState& m, const std::vector<std::filesystem::path>& folders);
 
 } // namespace quib

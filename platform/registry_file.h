@@ -1,4 +1,7 @@
 #pragma once
+// The settings store on Linux: a text file in the registry-export style,
+// read whole at start and written atomically at exit, behind the Host's
+// readRegistryValue / writeRegistryValue / flushRegistry services.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 
 namespace quib {
 
@@ -28,7 +29,7 @@ bool stopping(const Emulation& e) {
 void setUpThread(Emulation& e) {
     const FrameSteps& s = e.steps;
     SleepMilliseconds(e.host, 100);
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     e.pacing.responsiveDue = ReadTickCount(e.host);
     call(s, s.soundResume);
     if (s.showPaused) s.showPaused(s.context, false, false);
@@ -67,13 +68,14 @@ void runCycle(Emulation& e) {
     call(s, s.tapeFrameEnd);
     call(s, s.refreshStatus);
 
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     if (stopping(e)) return; // stopped while waiting for a pause to end
     e.frameStart = ReadCounter(e.host);
     timed(e, s.soundStep, e.sndTicks);
     call(s, s.videoStep);
     timed(e, s.joystickStep, e.joyTicks);
     if (e.settings.bBothSHIFTs.load()) call(s, s.shiftStep);
+    call(s, s.typingStep);
     // No 3 T-states for the frame's first opcode fetch here: the core charges
     // every fetch in full itself.
     timed(e, s.runFrame, e.z80Ticks);
@@ -95,7 +97,7 @@ Emulation::~Emulation() {
 }
 
 void InitEmulationLock(Emulation& e) {
-    std::lock_guard lock(e.EmulationLock);
+    std::lock_guard lock(e.emulationLock);
     e.machine.model = e.machine.iZXModel;
 }
 
@@ -114,7 +116,7 @@ void StartEmulation(Emulation& e, void* window) {
         call(s, s.soundPause);
     }
     {
-        std::lock_guard lock(e.EmulationLock);
+        std::lock_guard lock(e.emulationLock);
         StartMachine(e.machine);
         if (!s.openCurrentFile || !s.openCurrentFile(s.context)) FillStartupScreen(e.machine);
     }
@@ -134,7 +136,7 @@ void StartEmulationThread(Emulation& e) {
 void PauseEmulation(Emulation& e) {
     if (e.paused.load(kRelaxed) || stopping(e)) return;
     const FrameSteps& s = e.steps;
-    e.EmulationLock.lock();
+    e.emulationLock.lock();
     call(s, s.soundPause);
     if (s.showPaused) s.showPaused(s.context, true, false);
     e.paused.store(true, kRelaxed);
@@ -148,14 +150,14 @@ void ResumeEmulation(Emulation& e) {
     call(s, s.soundResume);
     if (s.showPaused) s.showPaused(s.context, false, false);
     e.paused.store(false, kRelaxed);
-    e.EmulationLock.unlock();
+    e.emulationLock.unlock();
 }
 
 void StopEmulation(Emulation& e) {
     e.stopRequest.store(true, kRelaxed);
     if (e.paused.load(kRelaxed)) {
         e.paused.store(false, kRelaxed);
-        e.EmulationLock.unlock();
+        e.emulationLock.unlock();
     }
     if (e.thread.joinable() && e.thread.get_id() != std::this_thread::get_id()) e.thread.join();
 }

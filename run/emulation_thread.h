@@ -1,7 +1,9 @@
 #pragma once
 // The emulation thread: one Spectrum frame per cycle, paced against the host's
 // clock, sharing the machine with the user-interface thread through one
-// recursive lock.
+// recursive lock (emulationLock). The program hands it the machine and the
+// per-frame steps (run/standard_frame_steps.h); the user-interface thread
+// reaches the machine only between PauseEmulation and ResumeEmulation.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -55,6 +57,7 @@ struct FrameSteps {
     void (*videoStep)(void* context) = nullptr;    // renders and presents
     void (*joystickStep)(void* context) = nullptr; // timed into joy
     void (*shiftStep)(void* context) = nullptr;    // only when bBothSHIFTs is on
+    void (*typingStep)(void* context) = nullptr;   // typed characters into the keyboard
     void (*runFrame)(void* context) = nullptr;     // timed into z80
 };
 
@@ -73,7 +76,7 @@ struct Emulation {
 
     // Held by the emulation thread for each frame, and by the user interface
     // while it changes the machine or keeps the emulation paused.
-    std::recursive_mutex EmulationLock;
+    std::recursive_mutex emulationLock;
     std::atomic<bool> paused{false};
     std::atomic<bool> stopRequest{false};
     std::atomic<PacingStyle> pacingStyle{PacingStyle::Responsive};

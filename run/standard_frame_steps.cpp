@@ -1,12 +1,12 @@
 #include "run/standard_frame_steps.h"
 
-#include "core/z80.h"
 #include "disk/disk_image.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
+#include "input/pc_typing.h"
+#include "run/machine_frame.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
-#include "tape/tzx_player.h"
 #include "video/video_tick.h"
 
 namespace quib {
@@ -70,13 +70,13 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
         auto& p = partsOf(c);
         SampleShiftKeys(p.input, p.machine, p.settings, p.host);
     };
+    s.typingStep = [](void* c) {
+        auto& p = partsOf(c);
+        PcTypingFrame(p.input.typing, p.machine);
+    };
     // The tape's clock moves back with tstate at the frame end; doing it here,
     // under the lock, keeps the tape state away from the other thread.
-    s.runFrame = [](void* c) {
-        MachineState& m = partsOf(c).machine;
-        RunFrame(m);
-        TzxPlayerFrameEnd(m);
-    };
+    s.runFrame = [](void* c) { RunMachineFrame(partsOf(c).machine); };
     return s;
 }
 

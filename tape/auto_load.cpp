@@ -4,13 +4,8 @@
 #include <cstring>
 
 #include "base/cp437.h"
-#include "disk/disk_image.h"
 #include "machine/page_store.h"
-#include "machine/ports.h"
-#include "machine/reset.h"
 #include "tape/auto_load_states.h"
-#include "tape/rom_traps.h"
-#include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
 #include "tape/tzx_pulse_stream.h"
 
@@ -87,65 +82,13 @@ uint16_t stateWord(std::span<const uint8_t> s, size_t at) {
     return uint16_t(s[at] | s[at + 1] << 8);
 }
 
+// The paging writes go through the port hook the machine reset installed.
+void portWrite(MachineState& m, uint16_t port, uint8_t value) {
+    if (m.hooks.portWrite) m.hooks.portWrite(m, port, value);
+}
+
 void copyBlock(MachineState& m, std::span<const uint8_t> state, const StateBlock& b) {
     std::memcpy(m.memory.store.page(b.bank) + b.offset, state.data() + b.at, b.length);
-}
-
-// ---- Modifier keys and the browser ------------------------------------------
-
-uint32_t heldKeys(const Host& host) {
-    return host.heldModifierKeys ? host.heldModifierKeys(host.context) : 0;
-}
-bool shiftHeld(uint32_t keys) {
-    return (keys & (ModLeftShift | ModRightShift)) != 0;
-}
-bool ctrlHeld(uint32_t keys) {
-    return (keys & ModCtrl) != 0;
-}
-
-// Shows the browser; an unset service chooses the preselected entry, as OK
-// would. The index of the chosen entry, or -1 when cancelled (or nothing
-// could be chosen).
-int chooseEntry(const Host& host, const TapeBrowserList& list, bool withCancel, bool& playing) {
-    if (list.entries.empty()) return -1;
-    const int chosen = host.browseTape ? host.browseTape(host.context, list, withCancel, playing)
-                                       : int(list.preselected);
-    return chosen >= 0 && size_t(chosen) < list.entries.size() ? chosen : -1;
-}
-
-// The chosen entry becomes the tape's position.
-void applyChoice(MachineState& m, const TapeBrowserList& list, int index, bool playing) {
-    const uint32_t offset = list.entries[size_t(index)].offset;
-    if (list.tzx) {
-        TzxSeek(m, offset, playing);
-    } else {
-        m.tape.tap.position = offset;
-        m.tape.tap.remaining = 0;
-        m.tape.player.playing = false;
-    }
-}
-
-// The browser of an open: no Cancel, the first entry preselected.
-void browseAtOpen(AutoLoadContext& c, TapeBrowserList list) {
-    bool playing = c.m.tape.player.playing;
-    list.preselected = 0;
-    const int index = chooseEntry(c.host, list, false, playing);
-    if (index >= 0) applyChoice(c.m, list, index, playing);
-}
-
-// Drive A is emptied, and so is the buffer a file had brought in for it.
-void ejectDriveA(AutoLoadContext& c) {
-    EjectDisk(c.m.diskState, 0);
-    c.files.diskImage = DiskImageBuffer{};
-    c.files.diskLoaded = false;
-}
-
-// Reset on the live model with the 48 BASIC ROM in, white border, then the
-// family's state.
-void resetIntoState(MachineState& m) {
-    ResetCommand(m);
-    MapPage(m.memory, 0, kBasicRomPage);
-    PortWrite(m, 0x00FE, 7);
 }
 
 // ---- Browser lists ----------------------------------------------------------
@@ -256,10 +199,10 @@ void ApplyAutoLoadState(MachineState& m) {
         copyBlock(m, state, layout.blocks[0]);
         copyBlock(m, state, layout.blocks[1]);
     } else {
-        PortWrite(m, 0x7FFD, state[Rec7FFD]);
+        portWrite(m, 0x7FFD, state[Rec7FFD]);
         copyBlock(m, state, layout.blocks[0]);
         if (m.model >= ModelPlus2A) {
-            PortWrite(m, 0x1FFD, state[Rec1FFD]);
+            portWrite(m, 0x1FFD, state[Rec1FFD]);
             for (int bank : {1, 3, 4, 6})
                 std::fill_n(m.memory.store.page(bank), kPageSize, kEmptyRamDisk);
             m.memory.store.page(0)[kBankMarkAt] = kBankMark;
@@ -272,77 +215,17 @@ void ApplyAutoLoadState(MachineState& m) {
     PressZxKey(m.keyboard, kKeyEnter, false);
 }
 
-// ---- Opens --------------------------------------------------------------------
+// ---- The browser's choice ----------------------------------------------------
 
-void AutoLoadTape(AutoLoadContext& c, bool useConfiguredModel) {
-    MachineState& m = c.m;
-    const uint32_t keys = heldKeys(c.host);
-    if (c.host.refreshTitle) c.host.refreshTitle(c.host.context, c.files.currentFileName);
-
-    m.tape.tap.position = 0;
-    m.tape.tap.remaining = 0;
-    if (c.settings.bBrowseTapes.load() || ctrlHeld(keys)) browseAtOpen(c, BuildTapList(m.tape.tap));
-
-    if (shiftHeld(keys)) {
-        SetRomTraps(m, true);
-        return;
+void ApplyBrowserChoice(MachineState& m, const TapeBrowserList& list, size_t index, bool playing) {
+    const uint32_t offset = list.entries[index].offset;
+    if (list.tzx) {
+        TzxSeek(m, offset, playing);
+    } else {
+        m.tape.tap.position = offset;
+        m.tape.tap.remaining = 0;
+        m.tape.player.playing = false;
     }
-    ejectDriveA(c);
-    if (useConfiguredModel) m.model = m.iZXModel;
-    resetIntoState(m);
-    ApplyAutoLoadState(m);
-}
-
-void AutoLoadTzx(AutoLoadContext& c) {
-    MachineState& m = c.m;
-    const uint32_t keys = heldKeys(c.host);
-    const bool shift = shiftHeld(keys);
-    m.tape.player.playing = !shift;
-    if (c.settings.bBrowseTapes.load() || ctrlHeld(keys)) browseAtOpen(c, BuildTzxList(m.tape.tzx));
-
-    if (shift) {
-        SetRomTraps(m, false);
-        return;
-    }
-    // The first block follows a second after the tape starts.
-    TzxPlayerReset(m);
-    m.tape.player.pendingPause = kTzxStartDelay;
-    ejectDriveA(c);
-    m.model = m.iZXModel;
-    resetIntoState(m);
-    SetRomTraps(m, false); // the reset put them back
-    ApplyAutoLoadState(m);
-}
-
-void AutoBootDisk(AutoLoadContext& c) {
-    MachineState& m = c.m;
-    const uint32_t keys = heldKeys(c.host);
-    if (c.host.refreshTitle) c.host.refreshTitle(c.host.context, c.files.currentFileName);
-    AttachMemoryImage(m.diskState, 0, c.files.diskImage.image());
-    if (shiftHeld(keys)) return;
-
-    // A disk that cannot boot falls back to the tape, which says so.
-    InsertDefaultTape(m);
-    m.model = ModelPlus3;
-    resetIntoState(m);
-    ApplyAutoLoadState(m);
-}
-
-int BrowseTape(AutoLoadContext& c, bool withCancel) {
-    MachineState& m = c.m;
-    if (m.tape.tapeBusy) return -1;
-    const bool tzx = TzxPresent(m.tape.tzx);
-    TapeBrowserList list = tzx ? BuildTzxList(m.tape.tzx) : BuildTapList(m.tape.tap);
-    const uint32_t position = tzx ? m.tape.tzx.position : m.tape.tap.position;
-    const auto next = std::find_if(list.entries.begin(), list.entries.end(),
-                                   [&](const TapeBrowserEntry& e) { return e.offset >= position; });
-    list.preselected = next == list.entries.end() ? 0 : size_t(next - list.entries.begin());
-
-    bool playing = m.tape.player.playing;
-    const int index = chooseEntry(c.host, list, withCancel, playing);
-    if (index < 0) return -1;
-    applyChoice(m, list, index, playing);
-    return int(list.entries[size_t(index)].offset);
 }
 
 // ---- Browser lists ----------------------------------------------------------

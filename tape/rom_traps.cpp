@@ -3,8 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/slt.h"
-#include "machine/ports.h"
+#include "base/run_length.h"
 #include "tape/slt_levels.h"
 
 namespace quib {
@@ -64,7 +63,7 @@ void saveBlock(MachineState& m) {
     Z80State& s = m.cpu;
     TapeState& t = m.tape;
     if (IsDefaultTape(t.tap)) {
-        SetTapeBytes(t.tap, {});
+        SetTapeBytes(t.tap, PaddedBytes());
         t.tapeLoaded = true;
     }
     std::vector<uint8_t> payload(s.DE);
@@ -189,6 +188,12 @@ void TrapService(MachineState& m, uint8_t opcodeByte) {
     }
     if (opcodeByte == 0xFC) return loadLOne(m);
     if (opcodeByte == 0xFB) return loadSltLevel(m);
+}
+
+void WriteSltLevel(MachineState& m, std::span<const uint8_t> data, uint16_t address) {
+    DecodeRuns(data, data.size(), SIZE_MAX, [&](uint8_t b, size_t count) {
+        for (size_t i = 0; i < count; ++i) m.memory.map.writeByte(address++, b);
+    });
 }
 
 void InstallTrapService(MachineState& m) {

@@ -2,6 +2,7 @@
 // Fast tape loading and saving: a few instructions of the 48 BASIC ROM are
 // replaced by trap opcodes, and the service below does their work at once.
 #include <cstdint>
+#include <span>
 
 #include "machine/machine_state.h"
 
@@ -20,6 +21,10 @@ bool RomTrapsInstalled(const MachineState& m);
 // a load, end the wait before a block, find an edge, load a byte, or load an
 // SLT level, as the PC after the opcode says.
 void TrapService(MachineState& m, uint8_t opcodeByte);
+
+// The level-load trap's work: decodes SLT level data into memory from
+// `address` on, through the write map, wrapping at 0xFFFF.
+void WriteSltLevel(MachineState& m, std::span<const uint8_t> data, uint16_t address);
 
 // Points the core's trap hook at TrapService.
 void InstallTrapService(MachineState& m);

@@ -69,7 +69,7 @@ uint32_t getDword(const uint8_t* at) {
 // Skips empty blocks from `pos`; returns where a non-empty one starts, or a
 // value at or past the end.
 uint64_t skipEmptyBlocks(const TapeImage& tape, uint64_t pos) {
-    while (pos < tape.length && tape.word(pos) == 0) pos += 2;
+    while (pos < tape.length() && tape.word(pos) == 0) pos += 2;
     return pos;
 }
 
@@ -79,12 +79,23 @@ const std::array<uint8_t, kDefaultTapeSize>& DefaultTape() {
     return kDefaultTape;
 }
 
+bool IsReadableTapFile(std::span<const uint8_t> tap) {
+    size_t at = 0;
+    while (tap.size() - at >= 2) {
+        const size_t length = tap[at] | size_t(tap[at + 1]) << 8;
+        if (length) return tap.size() - at - 2 >= length;
+        at += 2;
+    }
+    return false;
+}
+
 void SetTapeBytes(TapeImage& tape, std::span<const uint8_t> tap) {
     const size_t n = std::min<size_t>(tap.size(), std::numeric_limits<uint32_t>::max());
-    std::vector<uint8_t> bytes(n + kBufferSlack, 0);
-    if (n) std::memcpy(bytes.data(), tap.data(), n);
-    tape.bytes = std::move(bytes);
-    tape.length = uint32_t(n);
+    SetTapeBytes(tape, PaddedBytes::CopyOf(tap.first(n)));
+}
+
+void SetTapeBytes(TapeImage& tape, PaddedBytes&& tap) {
+    tape.bytes = std::move(tap);
     tape.position = 0;
     tape.remaining = 0;
 }
@@ -94,15 +105,16 @@ void ResetToDefaultTape(TapeImage& tape) {
 }
 
 bool IsDefaultTape(const TapeImage& tape) {
-    return tape.length == kDefaultTapeSize && std::memcmp(tape.bytes.data() + 4, "DEFAULT", 7) == 0;
+    return tape.length() == kDefaultTapeSize &&
+           std::memcmp(tape.bytes.data() + 4, "DEFAULT", 7) == 0;
 }
 
 void AdvanceToNextBlock(TapeImage& tape) {
     uint64_t pos = skipEmptyBlocks(tape, uint64_t(tape.position) + tape.remaining);
     // At the end the tape starts over; empty blocks at its start are skipped
     // too, so a rewound tape never hands out an empty block.
-    if (pos >= tape.length) pos = skipEmptyBlocks(tape, 0);
-    if (pos >= tape.length) {
+    if (pos >= tape.length()) pos = skipEmptyBlocks(tape, 0);
+    if (pos >= tape.length()) {
         tape.position = 0;
         tape.remaining = 0;
         return;
@@ -120,7 +132,7 @@ uint8_t ReadTapeByte(TapeImage& tape, bool lastWanted) {
         pos += tape.remaining;
         tape.remaining = 0;
     }
-    if (pos >= tape.length) {
+    if (pos >= tape.length()) {
         pos = 0;
         tape.remaining = 0;
     }
@@ -130,10 +142,9 @@ uint8_t ReadTapeByte(TapeImage& tape, bool lastWanted) {
 
 void AppendTapeBlock(TapeImage& tape, uint8_t flag, std::span<const uint8_t> payload) {
     const size_t n = std::min(payload.size(), kMaxBlockPayload);
-    const uint64_t newLength = uint64_t(tape.length) + n + 4;
+    const uint64_t newLength = uint64_t(tape.length()) + n + 4;
     if (newLength > std::numeric_limits<uint32_t>::max()) return;
-    tape.bytes.resize(size_t(newLength) + kBufferSlack, 0);
-    uint8_t* out = tape.bytes.data() + tape.length;
+    uint8_t* out = tape.bytes.grow(n + 4);
     const uint16_t field = uint16_t(n + 2);
     out[0] = uint8_t(field), out[1] = uint8_t(field >> 8);
     out[2] = flag;
@@ -143,16 +154,15 @@ void AppendTapeBlock(TapeImage& tape, uint8_t flag, std::span<const uint8_t> pay
         sum ^= payload[i];
     }
     out[3 + n] = sum;
-    tape.length = uint32_t(newLength);
 }
 
 std::vector<uint8_t> TapeRecord(const TapeImage& tape) {
-    std::vector<uint8_t> record(kTapeRecordHeaderSize + tape.length);
+    std::vector<uint8_t> record(kTapeRecordHeaderSize + tape.length());
     putDword(record.data(), tape.position);
     putDword(record.data() + 4, tape.remaining);
-    putDword(record.data() + 8, tape.length);
-    if (tape.length)
-        std::memcpy(record.data() + kTapeRecordHeaderSize, tape.bytes.data(), tape.length);
+    putDword(record.data() + 8, tape.length());
+    if (tape.length())
+        std::memcpy(record.data() + kTapeRecordHeaderSize, tape.bytes.data(), tape.length());
     return record;
 }
 
@@ -173,9 +183,9 @@ bool SetTapeRecord(TapeImage& tape, std::span<const uint8_t> record) {
 std::vector<TapBlock> TapBlocks(const TapeImage& tape) {
     std::vector<TapBlock> blocks;
     uint64_t pos = 0;
-    while (pos + 2 <= tape.length) {
+    while (pos + 2 <= tape.length()) {
         const uint16_t n = tape.word(pos);
-        const uint64_t held = std::min<uint64_t>(n, tape.length - pos - 2);
+        const uint64_t held = std::min<uint64_t>(n, tape.length() - pos - 2);
         blocks.push_back({uint32_t(pos), n, uint32_t(held)});
         pos += 2 + uint64_t(n);
     }
@@ -183,7 +193,7 @@ std::vector<TapBlock> TapBlocks(const TapeImage& tape) {
 }
 
 std::span<const uint8_t> TapBlockBytes(const TapeImage& tape, const TapBlock& block) {
-    if (uint64_t(block.offset) + 2 + block.held > tape.length) return {};
+    if (uint64_t(block.offset) + 2 + block.held > tape.length()) return {};
     return {tape.bytes.data() + block.offset + 2, block.held};
 }
 

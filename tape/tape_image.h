@@ -6,10 +6,9 @@
 #include <span>
 #include <vector>
 
-namespace quib {
+#include "base/padded_bytes.h"
 
-// Zero bytes kept behind the data of every loaded buffer.
-constexpr size_t kBufferSlack = 32768;
+namespace quib {
 
 // Size of the position / remaining / length header of a stored tape record.
 constexpr size_t kTapeRecordHeaderSize = 12;
@@ -18,13 +17,13 @@ constexpr size_t kTapeRecordHeaderSize = 12;
 struct TapeImage {
     uint32_t position = 0;  // next byte the traps read; at a block boundary, its length field
     uint32_t remaining = 0; // bytes of the current block not yet read (0 between blocks)
-    uint32_t length = 0;    // TAP bytes held
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kBufferSlack); // length + kBufferSlack
+    PaddedBytes bytes;      // the TAP bytes
 
+    uint32_t length() const { return uint32_t(bytes.size()); }
     // Bounds-checked against the real data: anything past it reads 0.
-    uint8_t at(uint64_t offset) const { return offset < length ? bytes[size_t(offset)] : 0; }
+    uint8_t at(uint64_t offset) const { return bytes.at(offset); }
     uint16_t word(uint64_t offset) const { return uint16_t(at(offset) | at(offset + 1) << 8); }
-    std::span<const uint8_t> data() const { return {bytes.data(), length}; }
+    std::span<const uint8_t> data() const { return bytes.span(); }
 };
 
 constexpr size_t kDefaultTapeSize = 65;
@@ -33,8 +32,12 @@ constexpr size_t kDefaultTapeSize = 65;
 // no tape is loaded. A +3 that cannot boot its disk falls back to it.
 const std::array<uint8_t, kDefaultTapeSize>& DefaultTape();
 
+// The bytes hold a tape: a first non-empty block that the data holds whole.
+bool IsReadableTapFile(std::span<const uint8_t> tap);
+
 // Replaces the tape by `tap` (TAP or BLK file bytes), rewound.
 void SetTapeBytes(TapeImage& tape, std::span<const uint8_t> tap);
+void SetTapeBytes(TapeImage& tape, PaddedBytes&& tap);
 
 // Puts the DefaultTape in, rewound.
 void ResetToDefaultTape(TapeImage& tape);

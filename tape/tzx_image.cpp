@@ -10,6 +10,9 @@ namespace {
 
 constexpr char kTzxSignature[] = "ZXTape!";
 constexpr size_t kSignatureLength = sizeof kTzxSignature - 1;
+constexpr uint8_t kSignatureEnd = 0x1A;
+constexpr size_t kHeaderSize = 10; // signature, its end byte, major and minor version
+constexpr uint8_t kMajorVersion = 1;
 
 // Little-endian reads that give 0 past the end of `data`.
 struct Reader {
@@ -25,11 +28,11 @@ struct Reader {
 std::vector<uint32_t> walkBlocks(const TzxImage& tzx) {
     std::vector<uint32_t> starts;
     if (!TzxPresent(tzx)) return starts;
-    const std::span<const uint8_t> data(tzx.bytes.data(), tzx.length);
+    const std::span<const uint8_t> data = tzx.bytes.span();
     uint64_t pos = 0;
-    while (pos < tzx.length) {
+    while (pos < tzx.length()) {
         const uint64_t size = TzxBlockSize(data, pos);
-        if (pos + size > tzx.length) break;
+        if (pos + size > tzx.length()) break;
         starts.push_back(uint32_t(pos));
         pos += size;
     }
@@ -71,27 +74,34 @@ uint64_t TzxBlockSize(std::span<const uint8_t> data, uint64_t offset) {
 }
 
 uint64_t TzxBlockSize(const TzxImage& tzx, uint64_t offset) {
-    return TzxBlockSize(std::span<const uint8_t>(tzx.bytes.data(), tzx.length), offset);
+    return TzxBlockSize(tzx.bytes.span(), offset);
+}
+
+bool IsPlayableTzxFile(std::span<const uint8_t> file) {
+    if (file.size() <= kHeaderSize || std::memcmp(file.data(), kTzxSignature, kSignatureLength) ||
+        file[kSignatureLength] != kSignatureEnd || file[kSignatureLength + 1] != kMajorVersion)
+        return false;
+    return TzxBlockSize(file, kHeaderSize) <= file.size() - kHeaderSize;
 }
 
 bool TzxPresent(const TzxImage& tzx) {
-    return tzx.length >= kSignatureLength &&
+    return tzx.length() >= kSignatureLength &&
            std::memcmp(tzx.bytes.data(), kTzxSignature, kSignatureLength) == 0;
 }
 
 void SetTzxBytes(TzxImage& tzx, std::span<const uint8_t> file) {
     const size_t n = std::min<size_t>(file.size(), std::numeric_limits<uint32_t>::max());
-    std::vector<uint8_t> bytes(n + kBufferSlack, 0);
-    if (n) std::memcpy(bytes.data(), file.data(), n);
-    tzx.bytes = std::move(bytes);
-    tzx.length = uint32_t(n);
+    SetTzxBytes(tzx, PaddedBytes::CopyOf(file.first(n)));
+}
+
+void SetTzxBytes(TzxImage& tzx, PaddedBytes&& file) {
+    tzx.bytes = std::move(file);
     tzx.position = 0;
     tzx.blockStarts = walkBlocks(tzx);
 }
 
 void EmptyTzx(TzxImage& tzx) {
-    tzx.bytes.assign(kEmptyTzxLength + kBufferSlack, 0);
-    tzx.length = kEmptyTzxLength;
+    tzx.bytes = PaddedBytes(kEmptyTzxLength);
     tzx.position = 0;
     tzx.blockStarts.clear();
 }
@@ -125,7 +135,7 @@ std::span<const uint8_t> TzxBlockData(const TzxImage& tzx, const TzxBlock& block
     case TzxPureData: header = 11; break;
     default: return {};
     }
-    if (block.size < header || uint64_t(block.position) + block.size > tzx.length) return {};
+    if (block.size < header || uint64_t(block.position) + block.size > tzx.length()) return {};
     return {tzx.bytes.data() + block.position + header, block.size - header};
 }
 

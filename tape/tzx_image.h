@@ -14,14 +14,14 @@ constexpr uint32_t kEmptyTzxLength = 64;
 
 struct TzxImage {
     uint32_t position = 0; // block the player is at, counted from the first byte of the file
-    uint32_t length = kEmptyTzxLength;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kEmptyTzxLength + kBufferSlack);
+    PaddedBytes bytes = PaddedBytes(kEmptyTzxLength);
     // Start of every whole block from the file header on, in order: where
     // jumps and calls, which count in blocks, land.
     std::vector<uint32_t> blockStarts;
 
+    uint32_t length() const { return uint32_t(bytes.size()); }
     // Bounds-checked against the real data: anything past it reads 0.
-    uint8_t at(uint64_t offset) const { return offset < length ? bytes[size_t(offset)] : 0; }
+    uint8_t at(uint64_t offset) const { return bytes.at(offset); }
     uint16_t word(uint64_t offset) const { return uint16_t(at(offset) | at(offset + 1) << 8); }
     uint32_t triple(uint64_t offset) const { return word(offset) | uint32_t(at(offset + 2)) << 16; }
     uint32_t dword(uint64_t offset) const {
@@ -60,8 +60,13 @@ uint64_t TzxBlockSize(const TzxImage& tzx, uint64_t offset);
 // The data holds a TZX tape: it begins with "ZXTape!".
 bool TzxPresent(const TzxImage& tzx);
 
+// The bytes are a TZX tape this program plays: the signature and its end
+// byte, major version 1, and at least one whole block after the header.
+bool IsPlayableTzxFile(std::span<const uint8_t> file);
+
 // Replaces the image by the bytes of a TZX file, at position 0.
 void SetTzxBytes(TzxImage& tzx, std::span<const uint8_t> file);
+void SetTzxBytes(TzxImage& tzx, PaddedBytes&& file);
 
 // The empty image: 64 zero bytes, never played.
 void EmptyTzx(TzxImage& tzx);

@@ -70,7 +70,7 @@ void advance(MachineState& m) {
     TzxImage& tzx = m.tape.tzx;
     m.tape.player.state = NextBlock;
     const uint64_t next = uint64_t(tzx.position) + TzxBlockSize(tzx, tzx.position);
-    if (next >= tzx.length) return endTape(m);
+    if (next >= tzx.length()) return endTape(m);
     tzx.position = uint32_t(next);
 }
 
@@ -110,7 +110,7 @@ void flowControl(MachineState& m, uint8_t id, uint32_t size) {
         if (p.loopPasses > 1) {
             --p.loopPasses;
             p.state = NextBlock;
-            if (p.loopStart >= tzx.length) return endTape(m);
+            if (p.loopStart >= tzx.length()) return endTape(m);
             tzx.position = p.loopStart;
             return;
         }
@@ -160,12 +160,12 @@ bool startBlock(MachineState& m, int64_t now) {
     TzxImage& tzx = m.tape.tzx;
     TzxPlayer& p = m.tape.player;
     const uint64_t pos = tzx.position;
-    if (pos >= tzx.length) {
+    if (pos >= tzx.length()) {
         endTape(m);
         return false;
     }
     const uint64_t size64 = TzxBlockSize(tzx, pos);
-    if (pos + size64 > tzx.length) { // a block that runs off the image
+    if (pos + size64 > tzx.length()) { // a block that runs off the image
         endTape(m);
         return false;
     }
@@ -441,7 +441,7 @@ void TzxPlayStop(MachineState& m) {
 }
 
 void TzxSeek(MachineState& m, uint32_t position, bool play) {
-    m.tape.tzx.position = position < m.tape.tzx.length ? position : 0;
+    m.tape.tzx.position = position < m.tape.tzx.length() ? position : 0;
     TzxPlayerReset(m);
     m.tape.player.playing = play && TzxPresent(m.tape.tzx);
 }

@@ -12,6 +12,7 @@
 #include "core/z80.h"
 #include "disk/disk_state.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 #include "tests/disk/disk_fixture.h"
 #include "tools/quibrun/screen_text.h"
 #include "tools/quibrun/typing.h"

@@ -1,6 +1,5 @@
 #pragma once
-// A host that records every notice instead of showing it, with modifier
-// keys held as the test says.
+// A host that records every notice instead of showing it.
 #include <string>
 #include <vector>
 
@@ -10,8 +9,7 @@ namespace quib::test {
 
 struct NoticeLog {
     std::vector<std::string> texts;
-    bool tick = false;      // the user ticks "Do not display this message again"
-    uint32_t modifiers = 0; // ModifierKeys held
+    bool tick = false; // the user ticks "Do not display this message again"
 
     Host host() {
         Host h;
@@ -20,9 +18,6 @@ struct NoticeLog {
             auto& self = *static_cast<NoticeLog*>(context);
             self.texts.emplace_back(text);
             return self.tick;
-        };
-        h.heldModifierKeys = [](void* context) {
-            return static_cast<NoticeLog*>(context)->modifiers;
         };
         return h;
     }

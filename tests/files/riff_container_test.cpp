@@ -120,7 +120,7 @@ TEST(RiffContainer, EveryModelReopensIdentically) {
 
             test::TempDir dir;
             const auto path = dir.path / "game.zxs";
-            ASSERT_TRUE(SaveRiff(a.context(), path));
+            ASSERT_TRUE(SaveRiff(a.context(), path, 0));
             const std::vector<uint8_t> file = ReadFile(path);
 
             // Configured as something else, so the file alone decides.
@@ -266,7 +266,7 @@ TEST(RiffContainer, ModifierKeysDecideWhatIsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Desk d(Model48K);
-        d.log.modifiers = c.keys;
+        d.modifiers = c.keys;
         d.settings.bAttachTapes = c.attachTapes;
         d.m.tape.tapeLoaded = c.tapeLoaded;
         if (!c.defaultTape) SetTapeBytes(d.m.tape.tap, SomeTap());
@@ -314,7 +314,7 @@ TEST(RiffContainer, MediaWithoutStateStartsLikeAnOpenedMedium) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Desk a(Model128);
-        a.log.modifiers = ModLeftShift;
+        a.modifiers = ModLeftShift;
         a.m.tape.tapeLoaded = c.tape;
         SetTapeBytes(a.m.tape.tap, SomeTap());
         a.diskLoaded = c.disk;
@@ -568,35 +568,20 @@ TEST(RiffContainer, SaveReplacesTheOldFileOnlyWhenWhole) {
     d.details.name = "new";
     const auto path = dir.path / "game.zxs";
     test::WriteText(path, "old contents");
-    ASSERT_TRUE(SaveRiff(d.context(), path));
+    ASSERT_TRUE(SaveRiff(d.context(), path, 0));
     EXPECT_EQ(ReadFile(path), d.build());
 
     // A folder in the way: the save fails and leaves it alone.
     const auto blocked = dir.path / "folder.zxs";
     std::filesystem::create_directory(blocked);
     test::WriteText(blocked / "inside", "x");
-    EXPECT_FALSE(SaveRiff(d.context(), blocked));
+    EXPECT_FALSE(SaveRiff(d.context(), blocked, 0));
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
-    EXPECT_FALSE(SaveRiff(d.context(), dir.path / "missing" / "game.zxs"));
+    EXPECT_FALSE(SaveRiff(d.context(), dir.path / "missing" / "game.zxs", 0));
     // No temporary file left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                             std::filesystem::directory_iterator()),
               2);
-}
-
-TEST(RiffContainer, LoadingAFileSetsTheCurrentDirectory) {
-    test::TempDir dir;
-    const auto before = std::filesystem::current_path();
-    Desk a(Model48K);
-    const auto path = dir.path / "state.zxs";
-    ASSERT_TRUE(SaveRiff(a.context(), path));
-    Desk b(ModelPlus3);
-    RiffContext c = b.context();
-    EXPECT_TRUE(LoadRiffFile(c, path));
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path));
-    EXPECT_EQ(b.m.model, Model48K);
-    EXPECT_FALSE(LoadRiffFile(c, dir.path / "absent.zxs"));
-    std::filesystem::current_path(before);
 }
 
 } // namespace

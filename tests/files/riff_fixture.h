@@ -4,6 +4,7 @@
 
 #include "files/riff_container.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 #include "tests/files/notice_log.h"
 
 namespace quib::test {
@@ -20,6 +21,7 @@ struct Desk {
     int tapeAutoLoads = 0;
     int diskAutoBoots = 0;
     bool lastUseConfiguredModel = false;
+    uint32_t modifiers = 0; // the ModifierKeys held for a save
 
     explicit Desk(MachineModel model) {
         m.iZXModel = model;
@@ -34,16 +36,12 @@ struct Desk {
         c.autoBootDisk = [this] { ++diskAutoBoots; };
         return c;
     }
-    std::vector<uint8_t> build() { return *BuildRiff(context()); }
+    std::vector<uint8_t> build() { return *BuildRiff(context(), modifiers); }
     bool load(std::span<const uint8_t> file) {
         RiffContext c = context();
         return LoadRiff(c, file);
     }
-    void setDisk(std::span<const uint8_t> image) {
-        diskImage.bytes.assign(image.begin(), image.end());
-        diskImage.length = image.size();
-        diskImage.bytes.resize(image.size() + kBufferSlack, 0);
-    }
+    void setDisk(std::span<const uint8_t> image) { diskImage.bytes = PaddedBytes::CopyOf(image); }
 };
 
 // The chunk identifiers of a container's form, in order; a list shows as

@@ -14,6 +14,7 @@
 #include "core/z80.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 
 namespace quib::test {
 

@@ -24,8 +24,9 @@ struct InputFixture {
         InstallHeadlessInput<devicesOf>(host);
     }
 
-    void down(unsigned vk) { KeyDown(input, *m, settings, host, vk); }
-    void up(unsigned vk) { KeyUp(input, *m, settings, host, vk); }
+    // Key events carry the modifiers held, as the window reports them with the event.
+    void down(unsigned vk) { KeyDown(input, *m, settings, vk, devices.heldModifiers.load()); }
+    void up(unsigned vk) { KeyUp(input, *m, settings, vk, devices.heldModifiers.load()); }
     void holdModifiers(uint32_t bits) { devices.heldModifiers = bits; }
     void sampleShifts() { SampleShiftKeys(input, *m, settings, host); }
     void poll() { JoystickPoll(input, *m, settings, host); }
@@ -42,7 +43,7 @@ struct InputFixture {
         }
         return s;
     }
-    uint8_t kempston() const { return m->kempston.load(); }
+    uint8_t kempston() const { return m->kempstonByte.load(); }
 
   private:
     static HeadlessInput& devicesOf(void* c) { return *static_cast<HeadlessInput*>(c); }

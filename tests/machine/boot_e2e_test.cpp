@@ -8,6 +8,7 @@
 
 #include "core/z80.h"
 #include "machine/reset.h"
+#include "run/start_machine.h"
 #include "tools/quibrun/screen_text.h"
 #include "tools/quibrun/typing.h"
 

@@ -114,7 +114,7 @@ TEST(Ports, ReadsFollowEachModelsDecoding) {
         {"no key, EAR and MIC low: bit 6 low", Model48K, {}, 0x00FE, 0xBF},
         {"no key, EAR high", Model48K, {{0x00FE, 0x10}}, 0x00FE, 0xFF},
         {"no key, MIC high", Model128, {{0x00FE, 0x08}}, 0x00FE, 0xFF},
-        {"128 paging port reads 0xFF", Model128, {}, 0x7FFD, 0xFF},
+        {"128 paging port reads the idle bus, 0xFF in the border", Model128, {}, 0x7FFD, 0xFF},
         {"AY data port reads 0xFF", Model128, {}, 0xBFFD, 0xFF},
         {"AY register 1 keeps 4 bits", Model128, {{0xFFFD, 1}, {0xBFFD, 0xFF}}, 0xFFFD, 0x0F},
         {"AY register 7 keeps 8 bits", Model128, {{0xFFFD, 7}, {0xBFFD, 0xFF}}, 0xFFFD, 0xFF},
@@ -141,7 +141,7 @@ TEST(Ports, ReadsFollowEachModelsDecoding) {
          {{0xFFFD, 1}, {0xBFFD, 0x03}},
          0xFFFD,
          0xFF},
-        {"+3 printer status", ModelPlus3, {}, 0x0FFD, 0x01},
+        {"+3 printer port: the gate array's last byte, bit 0 set", ModelPlus3, {}, 0x0FFD, 0x01},
         {"+3 paging port reads 0xFF", ModelPlus3, {}, 0x1FFD, 0xFF},
         {"+3 disk status without a controller", ModelPlus3, {}, 0x2FFD, 0xFF},
         {"+2A has no disk controller", ModelPlus2A, {}, 0x2FFD, 0xFF},
@@ -158,7 +158,7 @@ TEST(Ports, ReadsFollowEachModelsDecoding) {
 TEST(Ports, KempstonAnswersEveryAddressWithA5LowFirst) {
     for (MachineModel model : kAllModels) {
         Spectrum s(model);
-        s.m->kempston.store(0x15);
+        s.m->kempstonByte.store(0x15);
         for (uint16_t port : {0x001F, 0xFFDF, 0x00DE, 0x7FDD})
             EXPECT_EQ(s.in(port), 0x15) << ModelName(model) << " port " << port;
     }

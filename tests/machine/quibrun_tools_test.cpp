@@ -21,7 +21,7 @@ void drawCharacter(MachineState& m, unsigned row, unsigned column, unsigned code
 
 TEST(ScreenText, ReadsNormalAndInverseCharactersAndTheCopyrightSign) {
     Spectrum s(Model48K);
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     const char* text = "Hi, 1+1=2?";
     for (unsigned i = 0; i < std::strlen(text); ++i)
         drawCharacter(*s.m, 3, i, uint8_t(text[i]), i >= 4);
@@ -40,7 +40,7 @@ TEST(ScreenText, ReadsNormalAndInverseCharactersAndTheCopyrightSign) {
 
 TEST(ScreenText, ReadsTheDisplayedScreen) {
     Spectrum s(Model128);
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     s.out(0x7FFD, 0x08); // shadow screen
     drawCharacter(*s.m, 0, 0, 'S', false);
     EXPECT_EQ(ScreenText(*s.m)[0], "S");

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +30,7 @@ TEST(Reset, ClearsProcessorLatchesAndKeysButNotMemoryOrTstate) {
     s.out(0x7FFD, 0x3F); // bank 7, shadow screen, ROM 1, locked
     s.out(0xFFFD, 0x08), s.out(0xBFFD, 0x0F);
     s.out(0x00FE, 0x15);
-    s.m->kempston.store(0x1F);
+    s.m->kempstonByte.store(0x1F);
     PressZxKey(s.m->keyboard, kKeyQ, true);
     s.m->memory.store.page(7)[100] = 0xAB;
 
@@ -46,18 +44,24 @@ TEST(Reset, ClearsProcessorLatchesAndKeysButNotMemoryOrTstate) {
     EXPECT_EQ(cpu.tstate, 1234u);
     EXPECT_EQ(s.m->ports.paging128 | s.m->ports.pagingPlus3 | s.m->ports.aySelect, 0);
     EXPECT_EQ(s.m->ports.ula, 0);
-    EXPECT_EQ(s.m->kempston.load(), 0);
+    EXPECT_EQ(s.m->kempstonByte.load(), 0);
     EXPECT_EQ(s.m->keyboard.rows[2].load(), 0);
-    for (unsigned r = 0; r < 16; ++r) EXPECT_EQ(s.m->ports.ay[r], kDefaultAyRegisters[r]) << r;
-    EXPECT_EQ(s.m->ports.ay[7], 0xFF);
+    // Tones and noise off in the mixer, amplitude 8 on the three channels.
+    const uint8_t ayAtReset[16] = {0, 0, 0, 0, 0, 0, 0, 0xFF, 8, 8, 8, 0, 0, 0, 0, 0};
+    for (unsigned r = 0; r < 16; ++r) EXPECT_EQ(s.m->ports.ay[r], ayAtReset[r]) << r;
     EXPECT_EQ(s.m->memory.store.page(7)[100], 0xAB);
     EXPECT_EQ(s.slots(), "8 5 2 0");
     EXPECT_EQ(s.m->screenOffset, kNormalScreenOffset);
-    // The lock is gone with the reset.
-    s.out(0x7FFD, 0x03);
+    // The lock is gone with the reset, and the core's port hooks reach the
+    // paging, the border and the keyboard.
+    ASSERT_TRUE(s.m->hooks.portWrite && s.m->hooks.portRead);
+    s.m->hooks.portWrite(*s.m, 0x7FFD, 0x03);
     EXPECT_EQ(s.slots(), "8 5 2 3");
-    EXPECT_EQ(s.m->hooks.portRead, &PortRead);
-    EXPECT_EQ(s.m->hooks.portWrite, &PortWrite);
+    s.m->hooks.portWrite(*s.m, 0x00FE, 0x05);
+    EXPECT_EQ(s.m->ports.ula & 7, 5);
+    EXPECT_EQ(s.m->hooks.portRead(*s.m, 0xFBFE) & 0x01, 0x01);
+    PressZxKey(s.m->keyboard, kKeyQ, true); // half-row 0xFB, bit 0
+    EXPECT_EQ(s.m->hooks.portRead(*s.m, 0xFBFE) & 0x01, 0x00);
 }
 
 TEST(Reset, MapsTheFirstRomOfEachModel) {
@@ -69,7 +73,7 @@ TEST(Reset, MapsTheFirstRomOfEachModel) {
 
 TEST(Reset, ResetFromAHaltWithInterruptsOffRestartsTheRom) {
     Spectrum s(Model48K);
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     s.poke(0x8000, {0xF3, 0x76}); // DI; HALT
     s.m->cpu.PC = 0x8000;
     SelectHandlerSet(*s.m, true);
@@ -93,7 +97,7 @@ TEST(Reset, ResetFromAHaltWithInterruptsOffRestartsTheRom) {
 
 TEST(Reset, ChangeModelAppliesOnlyWhenAsked) {
     Spectrum s(Model48K);
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     const FrameTiming before = s.m->timing;
     ASSERT_TRUE(ChangeModel(*s.m, ModelPlus3, false));
     EXPECT_EQ(s.m->iZXModel, ModelPlus3);
@@ -146,74 +150,16 @@ TEST(Roms, EachModelLoadsItsPagesAndLeavesTheOthers) {
     Spectrum s(Model48K);
     s.m->tape.bRomTraps = false; // the images exactly as loaded, without the tape traps
     s.m->memory.store.page(8)[0] = 0x11;
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     EXPECT_EQ(crcOf(s.m->memory.store.page(11), kRomImageSize), 0xddee531fu);
     EXPECT_EQ(s.m->memory.store.page(8)[0], 0x11);
 
     s.m->model = ModelPlus3;
-    LoadRoms(*s.m, {});
+    LoadRoms(*s.m);
     EXPECT_EQ(crcOf(s.m->memory.store.page(8), kRomImageSize), 0x17373da2u);
     EXPECT_EQ(crcOf(s.m->memory.store.page(9), kRomImageSize), 0xf1d1d99eu);
     EXPECT_EQ(crcOf(s.m->memory.store.page(10), kRomImageSize), 0x3dbf351du);
     EXPECT_EQ(crcOf(s.m->memory.store.page(11), kRomImageSize), 0x04448eaau);
-}
-
-void writeFile(const fs::path& file, size_t size, uint8_t fill) {
-    std::ofstream out(file, std::ios::binary);
-    std::vector<char> bytes(size, char(fill));
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-TEST(Roms, AnOverrideFileMustBeExactly16384Bytes) {
-    const struct {
-        size_t size;
-        bool taken;
-    } cases[] = {{16383, false}, {16384, true}, {16385, false}, {0, false}};
-    for (const auto& c : cases) {
-        ScratchDir dir;
-        writeFile(dir.path / "ROM0480.BIN", c.size, 0xC9);
-        Spectrum s(Model48K);
-        LoadRoms(*s.m, {dir.path});
-        const uint8_t first = s.m->memory.store.page(11)[0];
-        EXPECT_EQ(first, c.taken ? 0xC9 : 0xF3) << c.size << " bytes";
-    }
-}
-
-TEST(Roms, TheFirstFileOnTheSearchPathDecides) {
-    ScratchDir first, second, empty;
-    writeFile(second.path / "ROM0480.BIN", 16384, 0x22);
-    Spectrum s(Model48K);
-    LoadRoms(*s.m, {empty.path, first.path, second.path});
-    EXPECT_EQ(s.m->memory.store.page(11)[0], 0x22); // found in a later folder
-
-    writeFile(first.path / "ROM0480.BIN", 16384, 0x11);
-    LoadRoms(*s.m, {empty.path, first.path, second.path});
-    EXPECT_EQ(s.m->memory.store.page(11)[0], 0x11); // the earlier folder wins
-
-    // A wrongly sized file found first is not skipped for a later one: the
-    // built-in image stands, as when a lookup finds an unusable file.
-    writeFile(first.path / "ROM0480.BIN", 100, 0x11);
-    LoadRoms(*s.m, {first.path, second.path});
-    EXPECT_EQ(s.m->memory.store.page(11)[0], 0xF3);
-
-    // Only the pages of the live model are replaced.
-    writeFile(first.path / "ROM1281.BIN", 16384, 0x33);
-    LoadRoms(*s.m, {first.path});
-    EXPECT_EQ(s.m->memory.store.page(11)[0], 0xF3);
-}
-
-TEST(Roms, SearchPathIsProgramFolderThenCurrentFolderThenPath) {
-    const char* oldPath = std::getenv("PATH");
-    const std::string saved = oldPath ? oldPath : "";
-    setenv("PATH", "/opt/one::/opt/two", 1);
-    const std::vector<fs::path> folders = RomSearchFolders();
-    setenv("PATH", saved.c_str(), 1);
-
-    ASSERT_EQ(folders.size(), 4u);
-    EXPECT_EQ(folders[0], fs::read_symlink("/proc/self/exe").parent_path());
-    EXPECT_EQ(folders[1], fs::current_path());
-    EXPECT_EQ(folders[2], fs::path("/opt/one"));
-    EXPECT_EQ(folders[3], fs::path("/opt/two"));
 }
 
 } // namespace

@@ -63,8 +63,8 @@ struct EmulationFixture {
         Emulation& e = *emulation;
         return std::async(std::launch::async,
                           [&e] {
-                              const bool free = e.EmulationLock.try_lock();
-                              if (free) e.EmulationLock.unlock();
+                              const bool free = e.emulationLock.try_lock();
+                              if (free) e.emulationLock.unlock();
                               return free;
                           })
             .get();

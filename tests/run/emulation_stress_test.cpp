@@ -85,14 +85,14 @@ TEST(EmulationThreadStress, PauseResumeKeysAndCycleChangesFromAnotherThread) {
             ResumeEmulation(e);
             if (i % 10 == 0 && waitForFrame(framesAtResume)) ++framesWaitedFor;
             const unsigned vk = keys[i % std::size(keys)];
-            KeyDown(p.input, *p.m, p.settings, p.host, vk);
+            KeyDown(p.input, *p.m, p.settings, vk, uint32_t(i & 3));
             p.headless.input.heldModifiers = uint32_t(i & 3);
             p.settings.dwCycleMS = uint32_t(i % 3);
             if (i % 100 == 0)
                 p.headless.input.queuePositions(stick, {{0, 0, 1}, {65535, 65535, 0}});
             if (i % 7 == 0) SetMultitaskingMode(e, i % 2);
             if (i % 11 == 0) p.settings.iJoyKeyType = i % 5;
-            KeyUp(p.input, *p.m, p.settings, p.host, vk);
+            KeyUp(p.input, *p.m, p.settings, vk, uint32_t(i & 3));
             if (i % 16 == 0) std::this_thread::yield();
         }
     });

@@ -121,8 +121,8 @@ TEST(EmulationThread, StopsAndJoinsWhetherRunningPausedOrDestroyed) {
         EXPECT_EQ(f.frames, atStop);
         PauseEmulation(e); // stopped: pause and resume do nothing
         EXPECT_FALSE(e.paused);
-        EXPECT_TRUE(e.EmulationLock.try_lock());
-        e.EmulationLock.unlock();
+        EXPECT_TRUE(e.emulationLock.try_lock());
+        e.emulationLock.unlock();
     }
     {
         // Stopping while paused releases the pause; no frame runs after it.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/z80.h"
+#include "sound/ay.h"
+#include "run/start_machine.h"
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
@@ -95,8 +97,10 @@ TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
     for (int f = 0; f < 80; ++f) runFrame(m);
 
     EXPECT_EQ(m.sound.ay.toneStep[0], 0x40000u / 252);
-    EXPECT_EQ(m.sound.ay.toneAmp[0], 15);
-    EXPECT_EQ(m.sound.ay.toneAmp[1] + m.sound.ay.toneAmp[2] + m.sound.ay.noiseAmp, 0);
+    EXPECT_EQ(m.sound.ay.toneAmp[0], kAyFullLevel);
+    EXPECT_EQ(m.sound.ay.toneAmp[1] + m.sound.ay.toneAmp[2] + m.sound.ay.noiseAmp[0] +
+                  m.sound.ay.noiseAmp[1] + m.sound.ay.noiseAmp[2],
+              0);
 
     ScratchDir dir;
     const auto path = dir.path / "ay.wav";

@@ -9,6 +9,7 @@
 #include "files/slt.h"
 #include "machine/rom_images.h"
 #include "machine/roms.h"
+#include "run/start_machine.h"
 #include "tape/rom_traps.h"
 #include "tests/tape/tape_fixture.h"
 

@@ -16,6 +16,8 @@
 #include "core/z80.h"
 #include "files/file_door.h"
 #include "machine/reset.h"
+#include "run/machine_frame.h"
+#include "run/start_machine.h"
 #include "tape/rom_traps.h"
 #include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
@@ -198,10 +200,7 @@ struct Spectrum {
         FillStartupScreen(*m);
         frames(150);
     }
-    void frame() {
-        RunFrame(*m);
-        TzxPlayerFrameEnd(*m);
-    }
+    void frame() { RunMachineFrame(*m); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -224,7 +223,7 @@ struct Spectrum {
     // loading by itself.
     bool open(const std::string& corpusFile) {
         FileContext c{*m, host, settings, files, {}};
-        return OpenFileByName(c, corpusPath(corpusFile).string());
+        return OpenFileByName(c, corpusPath(corpusFile).string(), 0);
     }
     std::string screen() const { return ScreenTextBlock(*m); }
     bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }

@@ -111,9 +111,9 @@ TEST(TapeImage, AppendedBlocksCarryFlagPayloadAndChecksum) {
     EXPECT_EQ(Bytes(t.data().begin(), t.data().end()),
               (Bytes{4, 0, 0x00, 0x03, 'x', 0x03 ^ 'x', 2, 0, 0xFF, 0xFF}));
     // The zero bytes behind the data are kept.
-    ASSERT_EQ(t.bytes.size(), t.length + kBufferSlack);
-    EXPECT_TRUE(
-        std::all_of(t.bytes.begin() + t.length, t.bytes.end(), [](uint8_t b) { return !b; }));
+    const std::span<const uint8_t> all = t.bytes.withSlack();
+    ASSERT_EQ(all.size(), t.length() + kBufferSlack);
+    EXPECT_TRUE(std::all_of(all.begin() + t.length(), all.end(), [](uint8_t b) { return !b; }));
 
     // A 16-bit length field holds at most 65533 payload bytes.
     AppendTapeBlock(t, 0xFF, Bytes(65535, 1));
@@ -121,7 +121,7 @@ TEST(TapeImage, AppendedBlocksCarryFlagPayloadAndChecksum) {
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[2].length, 0xFFFF);
     EXPECT_EQ(blocks[2].held, 0xFFFFu);
-    EXPECT_EQ(t.length, 10u + 2 + 0xFFFF);
+    EXPECT_EQ(t.length(), 10u + 2 + 0xFFFF);
 }
 
 TEST(TapeImage, TheStoredRecordKeepsThePlaceInTheTape) {

@@ -51,7 +51,7 @@ TEST(TzxImage, BlockSizesFollowEachBlocksLengthFields) {
 
 TEST(TzxImage, PresentOnlyWhenTheDataBeginsWithTheSignature) {
     TzxImage tzx;
-    EXPECT_EQ(tzx.length, kEmptyTzxLength);
+    EXPECT_EQ(tzx.length(), kEmptyTzxLength);
     EXPECT_FALSE(TzxPresent(tzx));
 
     // The version is not looked at.
@@ -65,7 +65,7 @@ TEST(TzxImage, PresentOnlyWhenTheDataBeginsWithTheSignature) {
     SetTzxBytes(tzx, TzxFile().tone(100, 2).bytes);
     EmptyTzx(tzx);
     EXPECT_FALSE(TzxPresent(tzx));
-    EXPECT_EQ(tzx.length, kEmptyTzxLength);
+    EXPECT_EQ(tzx.length(), kEmptyTzxLength);
     EXPECT_TRUE(TzxBlocks(tzx).empty());
 }
 

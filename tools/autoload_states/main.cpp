@@ -29,7 +29,8 @@
 #include "machine/page_store.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
-#include "machine/roms.h"
+#include "platform/rom_files.h"
+#include "run/start_machine.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ bool runToMoment(const fs::path& romDir, Run& run) {
     m->iZXModel = run.family->model;
     m->bSlowMemory = true;
     m->tape.bRomTraps = false;
+    m->roms = FindRomFiles({romDir});
     StartMachine(*m);
-    LoadRoms(*m, {romDir});
     m->hooks.trapService = breakpoint;
     m->hooks.user = &run;
     uint8_t* basic = m->memory.store.page(kBasicRomPage);

@@ -95,9 +95,9 @@ void PressPcChord(PcKeyboard& k, const PcChord& chord, bool pressed) {
     auto event = [&](const PcKey& key) {
         if (pressed) {
             if (key.modifier) k.heldModifiers.fetch_or(key.modifier);
-            KeyDown(k.input, k.machine, k.settings, k.host, key.vk);
+            KeyDown(k.input, k.machine, k.settings, key.vk, k.heldModifiers.load());
         } else {
-            KeyUp(k.input, k.machine, k.settings, k.host, key.vk);
+            KeyUp(k.input, k.machine, k.settings, key.vk, k.heldModifiers.load());
             if (key.modifier) k.heldModifiers.fetch_and(~key.modifier);
         }
     };

@@ -1,0 +1,12 @@
+#include "machine/machine_state.h"
+
+namespace quib {
+
+void CloneMachine(MachineState& to, const MachineState& from) {
+    static_cast<MachineRecord&>(to) = from;
+    for (unsigned slot = 0; slot < 4; ++slot) {
+        if (from.memory.map.read[slot]) MapPage(to.memory, slot, from.memory.map.page[slot]);
+    }
+}
+
+} // namespace quib
