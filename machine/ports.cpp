@@ -95,11 +95,11 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
             if (m.model < ModelPlus3) return 0xFF;
             return readDisk(m, (port & 0x1000) != 0);
         }
-        if (!(port & 0x8000)) return 0xFF; // 0x7FFD
+        if (!(port & 0x8000)) return 0xFF; // 0x7FFD: the 128's read fault is put right
     }
     if ((port & 0x02) || m.model < Model128) return IdleBus(m);
-    if (!(port & 0x8000)) { // 0x7FFD
-        if (m.model == ModelPentagon) return 0xFF;
+    if (!(port & 0x8000)) {                        // 0x7FFD
+        if (m.model == ModelPentagon) return 0xFF; // a read of its own latch is not known
         // The 128's paging latch is strobed by reads as well as writes: it
         // takes whatever the idle bus carries.
         const uint8_t v = IdleBus(m);

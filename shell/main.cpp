@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quib: there is no screen to show the window on\n");
         return 0;
     }
+    quib::InstallDesktopDevices(program);
     quib::InstallQtHost(program, desktop);
     quib::MakeEmulation(program);
     if (!fileName.isEmpty()) program.files.currentFileName = fileName.toStdString();

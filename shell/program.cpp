@@ -16,6 +16,14 @@ HeadlessSound& soundOf(void* context) {
     return programOf(context).devices.sound;
 }
 
+SdlSound& sdlSoundOf(void* context) {
+    return programOf(context).sdlSound;
+}
+
+SdlJoysticks& sdlJoysticksOf(void* context) {
+    return programOf(context).sdlJoysticks;
+}
+
 HeadlessInput& inputOf(void* context) {
     return programOf(context).devices.input;
 }
@@ -67,10 +75,15 @@ void InstallDeviceServices(Program& p) {
     h.writeRegistryValue = writeValue;
     h.flushRegistry = flush;
     InstallSystemClock(h);
-    // Until the desktop's sound and joystick backends are built in, a sound
-    // device that plays nothing and no joysticks.
+    // A sound device that plays nothing and no joysticks, until the desktop's
+    // own are installed.
     InstallHeadlessSound<soundOf>(h);
     InstallHeadlessInput<inputOf>(h);
+}
+
+void InstallDesktopDevices(Program& p) {
+    InstallSdlSound<sdlSoundOf>(p.host);
+    InstallSdlJoysticks<sdlJoysticksOf>(p.host);
 }
 
 void LoadProgramSettings(Program& p) {

@@ -16,6 +16,8 @@
 #include "machine/machine_state.h"
 #include "platform/headless_host.h"
 #include "platform/registry_file.h"
+#include "platform/sdl_joystick.h"
+#include "platform/sdl_sound.h"
 #include "run/emulation_thread.h"
 #include "run/standard_frame_steps.h"
 
@@ -40,6 +42,9 @@ struct Program {
     // own devices are installed by InstallDeviceServices.
     HeadlessHost devices;
     Host deviceServices; // the devices' own services, bound to `devices`
+    // The desktop's sound device and joysticks, once InstallDesktopDevices chose them.
+    SdlSound sdlSound;
+    SdlJoysticks sdlJoysticks;
     // Every service the engine calls. Complete before MakeEmulation.
     Host host;
     QtHost* desktop = nullptr;
@@ -65,6 +70,11 @@ struct Program {
 // Host at its devices. The one place where the sound and joystick backends are
 // chosen.
 void InstallDeviceServices(Program& p);
+
+// The real sound device and joysticks in place of the silent ones: the
+// desktop program calls it, tests keep the devices they can watch. Call before
+// MakeEmulation.
+void InstallDesktopDevices(Program& p);
 
 // Reads the settings and the recent files from the store and hands the
 // machine the settings it reads itself.

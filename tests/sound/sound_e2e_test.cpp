@@ -91,9 +91,13 @@ TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
     for (int f = 0; f < 150; ++f) runFrame(m);
     type("{CS+6}\n");
     for (int f = 0; f < 50; ++f) runFrame(m);
-    // Channel A alone, tone period 252: 3546900 / 2 / 16 / 252 = 440 Hz.
+    // Channel A alone, tone period 252: 3546900 / 2 / 16 / 252 = 440 Hz. The
+    // 128's interrupt routine selects register 14 to scan the keypad, so an
+    // interrupt between a select and its write sends the value there, as on
+    // the real machine. This line's frame interrupt falls inside the volume's
+    // pair; the second pair sets it.
     type("out 65533,7: out 49149,62: out 65533,0: out 49149,252: out 65533,1: out 49149,0: "
-         "out 65533,8: out 49149,15\n");
+         "out 65533,8: out 49149,15: out 65533,8: out 49149,15\n");
     for (int f = 0; f < 80; ++f) runFrame(m);
 
     EXPECT_EQ(m.sound.ay.toneStep[0], 0x40000u / 252);
