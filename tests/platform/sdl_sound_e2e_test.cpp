@@ -42,6 +42,7 @@ TEST(SdlSoundE2e, BeepInBasicReachesTheDeviceAtItsPitch) {
     const auto file = dir.path / "out.raw";
     UseAudioDriver("disk", file);
     SdlSound sound;
+    sound.maxRateTrim = 0; // the device keeps the time here: the pitch is the machine's own
     const Host host = SoundHost(sound);
     Settings settings;
     auto m = std::make_unique<MachineState>();
