@@ -33,14 +33,6 @@ void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
 
 } // namespace
 
-uint64_t ReadCounter(const Host& host) {
-    return host.readCounter ? host.readCounter(host.context) : 0;
-}
-
-uint64_t ReadCounterFrequency(const Host& host) {
-    return host.readCounter && host.counterFrequency ? host.counterFrequency(host.context) : 0;
-}
-
 uint32_t ReadTickCount(const Host& host) {
     return host.tickCount ? host.tickCount(host.context) : 0;
 }

@@ -17,10 +17,8 @@ enum class PacingStyle : uint8_t { Smooth, Responsive };
 // so frames come a little early rather than late.
 inline constexpr uint32_t kCounterCorrection = 12000;
 
-// The host's clock services. A missing counter or tick count reads 0; a missing
-// sleep returns at once.
-uint64_t ReadCounter(const Host& host);
-uint64_t ReadCounterFrequency(const Host& host);
+// The host's clock services (ReadCounter and ReadCounterFrequency are in
+// host/host.h). A missing tick count reads 0; a missing sleep returns at once.
 uint32_t ReadTickCount(const Host& host);
 void SleepMilliseconds(const Host& host, uint32_t ms);
 

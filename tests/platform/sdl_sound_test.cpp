@@ -81,9 +81,11 @@ TEST(SdlSound, MixesBothStreamsWithTheirVolumes) {
     const std::vector<int16_t> out = Play(sound, file, 0.3);
     ASSERT_GT(out.size(), 4800u);
     const int expected = 64 * 256 + 32 * 256 * 501 / 1000; // 10^(-6/20) = 0.501
-    const size_t steady = std::count_if(out.begin() + 4, out.end(),
+    // The device's first buffer (10 ms) may go out before the streams play.
+    const size_t skip = 480;
+    const size_t steady = std::count_if(out.begin() + skip, out.end(),
                                         [&](int16_t v) { return std::abs(v - expected) <= 2; });
-    EXPECT_EQ(steady, out.size() - 4);
+    EXPECT_EQ(steady, out.size() - skip);
 }
 
 // Rising crossings of zero a second in a device recording.

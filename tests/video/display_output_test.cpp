@@ -10,7 +10,7 @@
 #include "video/colour_tables.h"
 #include "video/display_output.h"
 #include "video/display_pictures.h"
-#include "video/statistics_line.h"
+#include "run/statistics_line.h"
 #include "video/video_tick.h"
 
 namespace quib::test {
