@@ -18,7 +18,6 @@ uint8_t PortRead(MachineState& m, uint16_t port);
 // An OUT to `port`: ULA, paging, AY and disk-controller writes.
 void PortWrite(MachineState& m, uint16_t port, uint8_t value);
 
-
 // Points the core's port hooks at PortRead and PortWrite.
 void InstallPortHandlers(MachineState& m);
 

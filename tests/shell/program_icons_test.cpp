@@ -12,7 +12,7 @@ namespace {
 // Six model icons (the Pentagon shares the 128's), each drawn at every size
 // and each different from the others. The sheet is kept for a person to look at.
 TEST(ProgramIcons, SixModelIconsAtEverySize) {
-    const MachineModel models[] = {Model48K,   ModelPlus,   Model128, ModelPentagon,
+    const MachineModel models[] = {Model48K,   ModelPlus,   Model128,  ModelPentagon,
                                    ModelPlus2, ModelPlus2A, ModelPlus3};
     QImage sheet(8 * 72, 2 * 72, QImage::Format_ARGB32);
     sheet.fill(Qt::white);

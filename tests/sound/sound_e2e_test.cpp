@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/z80.h"
-#include "sound/ay.h"
 #include "run/start_machine.h"
+#include "sound/ay.h"
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
