@@ -95,7 +95,7 @@ template <class Bus> struct Cpu {
     }
     // Internal cycles: the bus still carries address a, one T-state each.
     QUIB_INLINE void idle(uint16_t a, int n) {
-        if (!Bus::contends(*this, a)) {
+        if (!Bus::kInternalCycles || !Bus::contends(*this, a)) {
             t += n;
             return;
         }

@@ -7,9 +7,10 @@
 
 namespace quib {
 
-// Smooth spins on the high-resolution counter; responsive sleeps 1 ms at a
-// time on the millisecond tick count, giving the processor back at the cost of
-// jitter.
+// Smooth waits on the high-resolution counter: it sleeps until shortly before
+// the frame is due and spins only the last stretch, so frames start on time
+// without the wait taking a processor. Responsive sleeps 1 ms at a time on the
+// millisecond tick count, at the cost of jitter.
 enum class PacingStyle : uint8_t { Smooth, Responsive };
 
 // Taken off the counter frequency whenever milliseconds become counter ticks,
@@ -28,6 +29,9 @@ struct Pacing {
     uint32_t counterCorrection = kCounterCorrection;
     uint64_t smoothDue = 0;     // counter value at which the next frame may start
     uint32_t responsiveDue = 0; // tick count at which the next frame may start
+    // Counter ticks before the due time at which the smooth wait wakes to
+    // spin: a little more than the system's recent wake-up delays.
+    uint64_t spinStretch = 0;
 };
 
 // The smooth period of `cycleMs` in counter ticks.
