@@ -1,4 +1,4 @@
-#include "video/statistics_line.h"
+#include "run/statistics_line.h"
 
 #include <cstdio>
 
