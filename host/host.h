@@ -116,4 +116,12 @@ struct Host {
                       bool& playing) = nullptr;
 };
 
+// The host's counter, for timing; 0 when it has none.
+inline uint64_t ReadCounter(const Host& host) {
+    return host.readCounter ? host.readCounter(host.context) : 0;
+}
+inline uint64_t ReadCounterFrequency(const Host& host) {
+    return host.readCounter && host.counterFrequency ? host.counterFrequency(host.context) : 0;
+}
+
 } // namespace quib

@@ -231,9 +231,9 @@ void SdlSound::updateTrim(Stream& s, uint32_t count) {
     const double wanted = kProportional * error + s.trimIntegral;
     // The integral stands still while the trim is at its limit and the error
     // would push it further, so it does not wind up during a long stall.
-    if (std::abs(wanted) < kMaxRateTrim || (wanted > 0) != (error > 0))
+    if (std::abs(wanted) < maxRateTrim || (wanted > 0) != (error > 0))
         s.trimIntegral += kIntegralPerSecond * error * count / deviceRate_;
-    s.trim = 1.0 + std::clamp(wanted, -kMaxRateTrim, kMaxRateTrim);
+    s.trim = 1.0 + std::clamp(wanted, -maxRateTrim, maxRateTrim);
 }
 
 void SdlSound::mix(int16_t* out, uint32_t count) {

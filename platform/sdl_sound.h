@@ -13,7 +13,7 @@
 // worth, the callback nudges each stream's playback rate to hold the
 // unplayed part of the ring near that distance: enough for one callback, half
 // a slot and some jitter, about 30 ms. The nudge is a fraction of a percent
-// with a sound card's clock, and never more than kMaxRateTrim.
+// with a sound card's clock, and never more than maxRateTrim.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,8 +35,9 @@ struct SdlSoundStatistics {
 };
 
 struct SdlSound {
-    // How far the callback may move a stream's rate off its nominal value.
-    static constexpr double kMaxRateTrim = 0.02;
+    // How far the callback may move a stream's rate off its nominal value
+    // (0: never; a test that paces the machine by the device itself).
+    double maxRateTrim = 0.02;
 
     SdlSound() = default;
     ~SdlSound(); // closes the device

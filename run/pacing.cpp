@@ -33,6 +33,14 @@ void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
 
 } // namespace
 
+uint32_t ReadTickCount(const Host& host) {
+    return host.tickCount ? host.tickCount(host.context) : 0;
+}
+
+void SleepMilliseconds(const Host& host, uint32_t ms) {
+    if (host.sleepMilliseconds) host.sleepMilliseconds(host.context, ms);
+}
+
 uint64_t SmoothPeriod(const Pacing& pacing, uint32_t cycleMs) {
     const uint64_t f = pacing.counterFrequency;
     const uint64_t perSecond = f > pacing.counterCorrection ? f - pacing.counterCorrection : f;

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "host/host_clock.h"
 
 namespace quib {
 
@@ -17,6 +16,11 @@ enum class PacingStyle : uint8_t { Smooth, Responsive };
 // Taken off the counter frequency whenever milliseconds become counter ticks,
 // so frames come a little early rather than late.
 inline constexpr uint32_t kCounterCorrection = 12000;
+
+// The host's clock services (ReadCounter and ReadCounterFrequency are in
+// host/host.h). A missing tick count reads 0; a missing sleep returns at once.
+uint32_t ReadTickCount(const Host& host);
+void SleepMilliseconds(const Host& host, uint32_t ms);
 
 struct Pacing {
     uint64_t counterFrequency = 0; // 0: no counter, smooth pacing falls back to responsive

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/frame_mailbox.h"
+#include "video/display_output.h"
 
 class QWidget;
 
@@ -19,6 +20,9 @@ struct Program;
 
 struct QtHost {
     FrameMailbox frames;
+    // The frame with what the display adds to it (paused picture, lights, line
+    // fill); written with the machine lock held, by whichever thread presents.
+    DisplayPicture composed;
     std::atomic<bool> fullScreen{false};
     std::atomic<bool> pausedDisplay{false}; // the emulation is paused: the picture says so
     std::atomic<uint32_t> heldModifiers{0}; // ModifierKeys bits, kept by the video widget

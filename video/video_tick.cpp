@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "host/host_clock.h"
 #include "video/border.h"
 #include "video/keyboard_help_screen.h"
 #include "video/render_screen.h"

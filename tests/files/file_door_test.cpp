@@ -446,7 +446,7 @@ TEST_F(FileDoor, FilesThatAreNoSpectrumFileAreRefusedAndNothingChanges) {
     const Z80State cpu = m.cpu;
     const auto memory = m.memory.store.bytes;
     const std::vector<uint8_t> tape(m.tape.tap.data().begin(), m.tape.tap.data().end());
-    const uint32_t tzxLength = m.tape.tzx.length;
+    const uint32_t tzxLength = m.tape.tzx.length();
     const bool tapeLoaded = m.tape.tapeLoaded;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -459,7 +459,7 @@ TEST_F(FileDoor, FilesThatAreNoSpectrumFileAreRefusedAndNothingChanges) {
         EXPECT_TRUE(m.memory.store.bytes == memory);
         EXPECT_TRUE(std::ranges::equal(m.tape.tap.data(), tape));
         EXPECT_EQ(m.tape.tapeLoaded, tapeLoaded);
-        EXPECT_EQ(m.tape.tzx.length, tzxLength);
+        EXPECT_EQ(m.tape.tzx.length(), tzxLength);
         EXPECT_FALSE(files.diskLoaded);
     }
 }

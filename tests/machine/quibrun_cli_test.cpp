@@ -163,7 +163,7 @@ TEST(QuibrunCli, TheWholeCommandLineIsCheckedBeforeAnythingRuns) {
     ScratchDir dir;
     const auto out = dir.path / "out.scr";
     for (const char* bad :
-         {"--frobnicate", "--frames", "--model zx81", "--type '~'", "--keys Hyper", "--joystick up",
+         {"--frobnicate", "--frames", "--model zx81", "--type 'é'", "--keys Hyper", "--joystick up",
           "--insert-disk C x.dsk", "--tape game.sna"}) {
         const Result r = run("--frames 10 --dump-scr '" + out.string() + "' " + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;

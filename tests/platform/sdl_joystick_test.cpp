@@ -91,11 +91,11 @@ TEST(SdlJoysticks, DriveTheKempstonInterfaceThroughTheHost) {
     SDL_JoystickSetVirtualAxis(pad, 0, -32768); // left
     SDL_JoystickSetVirtualButton(pad, 1, 1);    // fire
     JoystickPoll(input, *m, settings, host);
-    EXPECT_EQ(m->kempston.load(), 0x12);
+    EXPECT_EQ(m->kempstonByte.load(), 0x12);
     SDL_JoystickClose(pad);
     pads.unplug(index);
     JoystickPoll(input, *m, settings, host);
-    EXPECT_EQ(m->kempston.load(), 0x12) << "a failed read changes nothing";
+    EXPECT_EQ(m->kempstonByte.load(), 0x12) << "a failed read changes nothing";
 }
 
 TEST(SdlJoysticks, ComingAndGoingWhileAnotherThreadPollsIsSafe) {

@@ -12,6 +12,7 @@
 #include "platform/headless_input.h"
 #include "platform/sdl_sound.h"
 #include "run/standard_frame_steps.h"
+#include "run/start_machine.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "sound/sound_state.h"
@@ -41,6 +42,7 @@ TEST(SdlSoundE2e, BeepInBasicReachesTheDeviceAtItsPitch) {
     const auto file = dir.path / "out.raw";
     UseAudioDriver("disk", file);
     SdlSound sound;
+    sound.maxRateTrim = 0; // the device keeps the time here: the pitch is the machine's own
     const Host host = SoundHost(sound);
     Settings settings;
     auto m = std::make_unique<MachineState>();

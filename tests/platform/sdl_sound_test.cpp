@@ -81,9 +81,11 @@ TEST(SdlSound, MixesBothStreamsWithTheirVolumes) {
     const std::vector<int16_t> out = Play(sound, file, 0.3);
     ASSERT_GT(out.size(), 4800u);
     const int expected = 64 * 256 + 32 * 256 * 501 / 1000; // 10^(-6/20) = 0.501
-    const size_t steady = std::count_if(out.begin() + 4, out.end(),
+    // The device's first buffer (10 ms) may go out before the streams play.
+    const size_t skip = 480;
+    const size_t steady = std::count_if(out.begin() + skip, out.end(),
                                         [&](int16_t v) { return std::abs(v - expected) <= 2; });
-    EXPECT_EQ(steady, out.size() - 4);
+    EXPECT_EQ(steady, out.size() - skip);
 }
 
 // Rising crossings of zero a second in a device recording.
@@ -144,12 +146,18 @@ TEST(SdlSound, APausedStreamHoldsItsPlaceAndIsSilent) {
     EXPECT_EQ(sound.streamPosition(0), stopped);
     sound.releaseStream(0);
     sound.releaseStream(1);
+    // Silence, one run of the stream's level while it played, silence again.
     const std::vector<int16_t> out = ReadRawSamples(file);
-    const size_t loud = std::count(out.begin(), out.end(), int16_t(72 * 256));
-    // About 100 ms of the 300 ms recorded, at 48000 a second.
-    EXPECT_GT(loud, 3000u);
-    EXPECT_LT(loud, 7000u);
-    EXPECT_GT(std::count(out.begin(), out.end(), int16_t(0)), 6000);
+    const int16_t level = 72 * 256;
+    const auto first = std::find(out.begin(), out.end(), level);
+    ASSERT_NE(first, out.end());
+    const auto after = std::find_if(first, out.end(), [&](int16_t v) { return v != level; });
+    EXPECT_TRUE(std::all_of(out.begin(), first, [](int16_t v) { return v == 0; }));
+    EXPECT_GT(after - first, 1000);
+    EXPECT_NE(after, out.end());
+    // The step back to silence is the one interpolated sample, if any.
+    EXPECT_TRUE(
+        std::all_of(std::min(after + 1, out.end()), out.end(), [](int16_t v) { return v == 0; }));
 }
 
 } // namespace

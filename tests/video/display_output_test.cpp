@@ -6,11 +6,11 @@
 
 #include "machine/reset.h"
 #include "platform/headless_input.h"
-#include "run/statistics_line.h"
 #include "tests/video/video_fixture.h"
 #include "video/colour_tables.h"
 #include "video/display_output.h"
 #include "video/display_pictures.h"
+#include "run/statistics_line.h"
 #include "video/video_tick.h"
 
 namespace quib::test {
