@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 TEST(Scr, LoadsOntoTheDisplayedScreenOnly) {
     for (bool shadow : {false, true}) {
-        auto m = SwitchedOn(Model128);
+        auto m = PoweredOn(Model128);
         Scramble(*m, 4);
         PortWrite(*m, 0x7FFD, shadow ? 0x08 : 0x00);
         const Z80State cpu = m->cpu;
@@ -37,7 +37,7 @@ TEST(Scr, LoadsOntoTheDisplayedScreenOnly) {
 }
 
 TEST(Scr, OnlyAScreensSizeIsAScreen) {
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     FillStartupScreen(*m);
     const Bytes before = BuildScr(*m);
     for (size_t size :

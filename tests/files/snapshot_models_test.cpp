@@ -29,7 +29,7 @@ struct Program {
     FileContext c;
 
     explicit Program(MachineModel model)
-        : machine(SwitchedOn(model)), c{*machine, host, settings, files, {}} {
+        : machine(PoweredOn(model)), c{*machine, host, settings, files, {}} {
         settings.iZXModel = model;
         InitFileBuffers(c);
     }
@@ -180,7 +180,7 @@ TEST(SnapshotModels, Z80HardwareCodesNameTheirModels) {
         // One raw bank 0 block: a file needs memory to be one.
         file.insert(file.end(), {0xFF, 0xFF, 3});
         file.insert(file.end(), kPageSize, 0x5A);
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         ASSERT_TRUE(LoadZ80(*m, file)) << int(c.mode);
         EXPECT_EQ(m->model, c.model) << "mode " << int(c.mode) << " length " << c.extraLength;
     }

@@ -58,7 +58,7 @@ TEST(Z80Snapshot, LoadsEveryMainHeaderField) {
     PutWord(&f[23], 0x5555), PutWord(&f[25], 0x6666);
     f[27] = 0x80, f[28] = 0, f[29] = 0x42; // IFF1, IFF2, IM 2 in bits 0-1
     f[30] = 0xAA, f[30 + 0x8000] = 0xBB;
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     const Z80State& s = m->cpu;
     EXPECT_EQ(s.A(), 0x12);
@@ -93,7 +93,7 @@ TEST(Z80Snapshot, Version1FlagsFFReadAsOne) {
     std::fill(f.begin(), f.begin() + 30, 0);
     PutWord(&f[6], 0x8000);
     f[11] = 0x01, f[12] = 0xFF;
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     EXPECT_EQ(m->cpu.R, 0x81);
     EXPECT_EQ(BorderColour(*m), 0);
@@ -113,7 +113,7 @@ TEST(Z80Snapshot, Version1CompressedStopsAfter48K) {
     for (int p = 0; p < 3; ++p) CompressPage(image.data() + p * kPageSize, f);
     // The end marker is not looked for, and nothing after 48K is written.
     f.insert(f.end(), {0x00, 0xED, 0xED, 0x00, 0xED, 0xED, 0xFF, 0x99});
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     const Bytes rom(m->memory.store.page(kBasicRomPage),
                     m->memory.store.page(kBasicRomPage) + kPageSize);
     LoadZ80(*m, f);
@@ -138,7 +138,7 @@ TEST(Z80Snapshot, HardwareModeAndHeaderLengthChooseTheMachine) {
     for (const auto& c : cases) {
         Bytes f = header(c.extra, c.mode);
         addBlock(f, 8, compressed(0x3C));
-        auto m = SwitchedOn(ModelPlus3);
+        auto m = PoweredOn(ModelPlus3);
         ASSERT_TRUE(LoadZ80(*m, f));
         EXPECT_EQ(m->model, c.want) << "extra " << c.extra << " mode " << int(c.mode);
         EXPECT_EQ(m->iZXModel, ModelPlus3);
@@ -186,7 +186,7 @@ TEST(Z80Snapshot, FilesThatAreNoZ80FileAreRefused) {
         {"version 1 with more behind", plus(v1, 1000), false},
     };
     for (const auto& c : cases) {
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         FillStartupScreen(*m);
         const auto before = m->memory.store.bytes;
         EXPECT_EQ(LoadZ80(*m, c.file), c.loads) << c.what;
@@ -209,7 +209,7 @@ TEST(Z80Snapshot, PageNumbersNameBanksByMachineType) {
             }
         }
         endBlocks(f);
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         LoadZ80(*m, f);
         const uint8_t want128[8] = {3, 4, 5, 6, 7, 8, 9, 10};
         const uint8_t want48[8] = {3, 4, 4, 6, 7, 8, 9, 10}; // bank 0 from page 3, loaded after 5
@@ -231,7 +231,7 @@ TEST(Z80Snapshot, BlocksForOtherPagesAreSkipped) {
     addBlock(f, 12, Bytes(kPageSize, 0xEE), true);
     addBlock(f, 4, compressed(0x44));
     endBlocks(f);
-    auto m = SwitchedOn(Model128);
+    auto m = PoweredOn(Model128);
     const Bytes before(m->memory.store.bytes.begin(), m->memory.store.bytes.end());
     LoadZ80(*m, f);
     EXPECT_EQ(m->memory.store.page(1)[0], 0x44) << "a block after the skipped ones";
@@ -250,7 +250,7 @@ TEST(Z80Snapshot, BlockNeverWritesOutsideItsBank) {
         for (int i = 0; i < 200; ++i) flood.insert(flood.end(), {0xED, 0xED, 0xFF, 0x77});
         addBlock(f, page, flood);
         endBlocks(f);
-        auto m = SwitchedOn(Model128);
+        auto m = PoweredOn(Model128);
         // The reset before the blocks loads the ROMs but leaves RAM alone.
         for (int p = 0; p < 8; ++p) std::memset(m->memory.store.page(p), 0x5A, kPageSize);
         LoadZ80(*m, f);
@@ -273,7 +273,7 @@ TEST(Z80Snapshot, Restores128PagingAndSoundLatches) {
     f[38] = 0x0E;
     for (unsigned r = 0; r < 16; ++r) f[39 + r] = uint8_t(0xF0 + r);
     addBlock(f, 3, compressed(0));
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     EXPECT_EQ(m->model, Model128);
     EXPECT_EQ(m->ports.paging128, 0x3F);
@@ -323,12 +323,12 @@ TEST(Z80Snapshot, RoundTripOnEveryModel) {
         for (uint32_t seed = 1; seed <= 3; ++seed) {
             const std::string what =
                 std::string(ModelName(model)) + " seed " + std::to_string(seed);
-            auto a = SwitchedOn(model);
+            auto a = PoweredOn(model);
             Scramble(*a, seed * 31 + uint32_t(model));
             // The +2A/+3 latch: special paging for one seed, a ROM half for another.
             if (model >= ModelPlus2A) PortWrite(*a, 0x1FFD, uint8_t(seed == 1 ? 0x07 : seed * 4));
             const Bytes f = BuildZ80(*a);
-            auto b = SwitchedOn(model);
+            auto b = PoweredOn(model);
             Scramble(*b, seed + 1000);
             ASSERT_TRUE(LoadZ80(*b, f));
 
@@ -375,7 +375,7 @@ std::vector<int> blockPages(const Bytes& f, size_t at) {
 }
 
 TEST(Z80Snapshot, BuildWritesVersion2WithCompressedPages) {
-    auto m = SwitchedOn(Model128);
+    auto m = PoweredOn(Model128);
     Scramble(*m, 5);
     m->cpu.PC = 0x1234;
     m->cpu.R = 0x9C;
@@ -391,7 +391,7 @@ TEST(Z80Snapshot, BuildWritesVersion2WithCompressedPages) {
     EXPECT_EQ(f[12], BorderColour(*m) << 1 | 1);
     EXPECT_EQ(blockPages(f, 55), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
 
-    auto small = SwitchedOn(ModelPlus);
+    auto small = PoweredOn(ModelPlus);
     const Bytes g = BuildZ80(*small);
     EXPECT_EQ(g[34], 0);
     EXPECT_EQ(g[57], 4);
@@ -405,7 +405,7 @@ TEST(Z80Snapshot, BuildWritesVersion3ForModelsVersion2CannotName) {
         uint8_t code;
     } cases[] = {{ModelPentagon, 9}, {ModelPlus2, 12}, {ModelPlus2A, 13}, {ModelPlus3, 7}};
     for (const auto& c : cases) {
-        auto m = SwitchedOn(c.model);
+        auto m = PoweredOn(c.model);
         Scramble(*m, 9);
         if (c.model >= ModelPlus2A) PortWrite(*m, 0x1FFD, 0x0D);
         const Bytes f = BuildZ80(*m);
@@ -419,13 +419,13 @@ TEST(Z80Snapshot, BuildWritesVersion3ForModelsVersion2CannotName) {
 
 TEST(Z80Snapshot, IncompressiblePagesStillFit) {
     // ED ED x repeated grows by two thirds when compressed.
-    auto a = SwitchedOn(Model128);
+    auto a = PoweredOn(Model128);
     for (int bank = 0; bank < 8; ++bank)
         for (uint32_t i = 0; i < kPageSize; ++i)
             a->memory.store.page(bank)[i] = i % 3 < 2 ? 0xED : uint8_t(bank);
     const Bytes f = BuildZ80(*a);
     EXPECT_GT(f.size(), 55 + 8 * (3 + kPageSize));
-    auto b = SwitchedOn(Model128);
+    auto b = PoweredOn(Model128);
     LoadZ80(*b, f);
     EXPECT_TRUE(
         std::equal(a->memory.store.page(0), a->memory.store.page(8), b->memory.store.page(0)));
