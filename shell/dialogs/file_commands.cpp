@@ -9,24 +9,24 @@
 
 namespace quib {
 
-bool OpenCommand(QWidget* parent, FileContext& c, bool fullScreen) {
+bool OpenCommand(QWidget* parent, FileContext& c, bool fullScreen, uint32_t modifiers) {
     c.files.saveAsMode = false;
     std::string name = c.files.currentFileName;
     if (!ShowOpenDialog(parent, c.settings, fullScreen, name)) return false;
-    return OpenFileByName(c, name, true);
+    return OpenFileByName(c, name, modifiers, true);
 }
 
-bool SaveCommand(QWidget* parent, FileContext& c, bool fullScreen) {
-    if (c.files.currentFileName.empty()) return SaveAsCommand(parent, c, fullScreen);
-    return SaveFile(c);
+bool SaveCommand(QWidget* parent, FileContext& c, bool fullScreen, uint32_t modifiers) {
+    if (c.files.currentFileName.empty()) return SaveAsCommand(parent, c, fullScreen, modifiers);
+    return SaveFile(c, modifiers);
 }
 
-bool SaveAsCommand(QWidget* parent, FileContext& c, bool fullScreen) {
+bool SaveAsCommand(QWidget* parent, FileContext& c, bool fullScreen, uint32_t modifiers) {
     std::string name = c.files.currentFileName;
     if (!ShowSaveAsDialog(parent, c.settings, fullScreen,
                           DiskInDriveA(c.m.diskState, c.files.diskImage), name))
         return false;
-    return SaveFileAs(c, name);
+    return SaveFileAs(c, name, modifiers);
 }
 
 bool ChooseFileToOpen(void*, std::string_view filter, std::string_view pattern,
