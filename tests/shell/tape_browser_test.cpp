@@ -6,7 +6,8 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
-#include "files/file_state.h"
+#include "files/open_media.h"
+#include "host/settings.h"
 #include "shell/dialogs/tape_browser_dialog.h"
 #include "tape/auto_load.h"
 #include "tape/tape_deck.h"
@@ -116,7 +117,7 @@ TEST(TapeBrowser, TheBrowseCommandPlacesTheTapeAtTheChosenFile) {
     FileState files;
     Host host;
     host.browseTape = BrowseTapeService;
-    AutoLoadContext c{*m, host, settings, files};
+    FileContext c{*m, host, settings, files, {}};
     const TapeBrowserList list = BuildTapList(m->tape.tap);
     ASSERT_EQ(list.entries.size(), 3u);
     test::WhenShown<TapeBrowserDialog>([](TapeBrowserDialog* d) {
