@@ -49,11 +49,13 @@ struct Settings {
     std::atomic<int32_t> bHighColor{0};
     std::atomic<int32_t> bSound{1};
     std::atomic<int32_t> bLowPassFilter{0};
+    std::atomic<int32_t> iAYStereo{0};     // AY channels: 0 mono, 1 ABC, 2 ACB
     std::atomic<int32_t> lVolume{0};       // hundredths of a decibel, -2500 to 0
     std::atomic<uint32_t> dwFrequency{50}; // sound playback speed, emulated frames per second
     std::atomic<int32_t> bBothSHIFTs{1};
     std::atomic<int32_t> iJoyKeyType{0};
     std::atomic<int32_t> bMatrixEffect{1};
+    std::atomic<int32_t> bPCKeyboard{0}; // PC keys type the characters they show
     std::atomic<int32_t> bJoystick{0};
     std::atomic<int32_t> iJoyJoyType{0};
     std::atomic<int32_t> iJoyID{0};

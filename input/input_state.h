@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "input/pc_typing_state.h"
+
 namespace quib {
 
 // The joystick directions and fire, in the order of the joystick keys.
@@ -33,6 +35,9 @@ struct InputState {
     std::atomic<uint16_t> highX{0};
     std::atomic<uint16_t> lowY{0};
     std::atomic<uint16_t> highY{0};
+
+    // Typing on the PC keyboard, when bPCKeyboard is on.
+    PcTypingState typing;
 
     bool joystickKeyHeld(JoystickDirection d) const {
         return joystickKeys[d].load(std::memory_order_relaxed) != 0;

@@ -1,6 +1,7 @@
 #include "input/key_mapping.h"
 
 #include "input/joystick.h"
+#include "input/pc_typing.h"
 
 namespace quib {
 
@@ -109,18 +110,27 @@ void PressKey(KeyboardMatrix& keys, unsigned vk, bool pressed) {
 }
 
 void KeyDown(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
-             uint32_t modifiers) {
+             uint32_t modifiers, char32_t character) {
+    if (settings.bPCKeyboard.load()) {
+        PcTypingKeyDown(input.typing, vk, character, (modifiers & ModCtrl) != 0);
+        return;
+    }
     keyEvent(input, m, settings, vk, modifiers, true);
 }
 
 void KeyUp(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
            uint32_t modifiers) {
-    keyEvent(input, m, settings, vk, modifiers, false);
+    // A key that typed is let go by the sequencer, even if the mode changed
+    // while it was down.
+    if (vk < input.typing.sentDown.size() && input.typing.sentDown[vk])
+        PcTypingKeyUp(input.typing, vk);
+    else if (!settings.bPCKeyboard.load())
+        keyEvent(input, m, settings, vk, modifiers, false);
 }
 
 void SampleShiftKeys(InputState& input, MachineState& m, const Settings& settings,
                      const Host& host) {
-    if (!settings.bBothSHIFTs.load()) return;
+    if (!settings.bBothSHIFTs.load() || settings.bPCKeyboard.load()) return;
     bool joystickKeyDown = false;
     for (unsigned d = 0; d < kJoystickDirections; ++d)
         joystickKeyDown |= input.joystickKeyHeld(JoystickDirection(d));

@@ -26,15 +26,18 @@ void PressKey(KeyboardMatrix& keys, unsigned vk, bool pressed);
 // cursor keys, Insert and keypad 2/4/6/8/0 are joystick keys for the
 // interface iJoyKeyType (the Cursor interface while Shift is held); keypad +
 // holds Q, A, Z, P, L and M; other codes up to 0x91 go through KeyMapTable.
-// `modifiers` are the ModifierKeys held with the event.
+// `modifiers` are the ModifierKeys held with the event. With bPCKeyboard on,
+// the key instead types `character`, the Unicode character it produced (0 for
+// none), through the typing sequencer.
 void KeyDown(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
-             uint32_t modifiers);
+             uint32_t modifiers, char32_t character = 0);
 void KeyUp(InputState& input, MachineState& m, const Settings& settings, unsigned vk,
            uint32_t modifiers);
 
 // Once a frame on the emulation thread when bBothSHIFTs is 1: CAPS SHIFT
 // follows the left Shift key and SYMBOL SHIFT the right one. Does nothing
-// when bBothSHIFTs is 0.
+// when bBothSHIFTs is 0 or bPCKeyboard is on (the typed characters set the
+// shifts then).
 void SampleShiftKeys(InputState& input, MachineState& m, const Settings& settings,
                      const Host& host);
 

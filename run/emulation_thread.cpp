@@ -75,6 +75,7 @@ void runCycle(Emulation& e) {
     call(s, s.videoStep);
     timed(e, s.joystickStep, e.joyTicks);
     if (e.settings.bBothSHIFTs.load()) call(s, s.shiftStep);
+    call(s, s.typingStep);
     // No 3 T-states for the frame's first opcode fetch here: the core charges
     // every fetch in full itself.
     timed(e, s.runFrame, e.z80Ticks);

@@ -57,6 +57,7 @@ struct FrameSteps {
     void (*videoStep)(void* context) = nullptr;    // renders and presents
     void (*joystickStep)(void* context) = nullptr; // timed into joy
     void (*shiftStep)(void* context) = nullptr;    // only when bBothSHIFTs is on
+    void (*typingStep)(void* context) = nullptr;   // typed characters into the keyboard
     void (*runFrame)(void* context) = nullptr;     // timed into z80
 };
 

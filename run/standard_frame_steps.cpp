@@ -3,6 +3,7 @@
 #include "disk/disk_image.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
+#include "input/pc_typing.h"
 #include "run/machine_frame.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
@@ -49,6 +50,10 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
         auto& p = partsOf(c);
         SoundResume(p.machine, p.settings, p.host);
     };
+    s.showPaused = [](void* c, bool paused, bool redraw) {
+        auto& p = partsOf(c);
+        ShowPaused(p.machine, p.host, paused, redraw);
+    };
     s.soundStep = [](void* c) {
         auto& p = partsOf(c);
         SoundFrameTick(p.machine, p.settings, p.host);
@@ -64,6 +69,10 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
     s.shiftStep = [](void* c) {
         auto& p = partsOf(c);
         SampleShiftKeys(p.input, p.machine, p.settings, p.host);
+    };
+    s.typingStep = [](void* c) {
+        auto& p = partsOf(c);
+        PcTypingFrame(p.input.typing, p.machine);
     };
     // The tape's clock moves back with tstate at the frame end; doing it here,
     // under the lock, keeps the tape state away from the other thread.

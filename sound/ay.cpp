@@ -32,6 +32,34 @@ struct ShapeTable {
 
 constexpr ShapeTable kShapes;
 
+// Measured output levels of the AY-3-8910/8912 DAC, normalised to the loudest
+// step: each step roughly 3 dB below the next, so quiet passages stay quiet.
+constexpr double kMeasuredLevels[16] = {0.0,          0.00999465934, 0.0144502937, 0.0210574502,
+                                        0.0307011521, 0.0455481804,  0.0644998856, 0.107362478,
+                                        0.126588846,  0.204989700,   0.292210269,  0.372838941,
+                                        0.492530709,  0.635324636,   0.805584802,  1.0};
+
+struct DacTable {
+    int32_t level[16];
+    constexpr DacTable() : level{} {
+        for (int i = 0; i < 16; ++i) level[i] = int32_t(kMeasuredLevels[i] * kAyFullLevel + 0.5);
+    }
+};
+
+constexpr DacTable kDac;
+
+// A channel at full level in mono moves the 8-bit sample by this much, so
+// the three channels and their noise keep within the byte.
+constexpr int32_t kSampleSwing = 20;
+
+// Parts of four of each channel A, B, C on the left and on the right. The
+// far side hears a quarter of a side channel, so headphones are not lopsided.
+constexpr int32_t kPan[3][2][3] = {
+    {{2, 2, 2}, {2, 2, 2}}, // mono: every channel in the middle
+    {{4, 2, 1}, {1, 2, 4}}, // ABC
+    {{4, 1, 2}, {1, 4, 2}}, // ACB
+};
+
 constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 constexpr uint8_t kPowerOnRegisters[16] = {0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -67,30 +95,42 @@ void recomputeEnvelopeInUse(AyState& ay) {
 // `level`. `digitalRule` lets digital mode sound a channel whose tone is off.
 void computeMix(AyState& ay, uint32_t level, bool digitalRule) {
     const uint8_t mixer = ay.regs[7];
-    uint32_t noiseSum = 0;
     for (unsigned c = 0; c < 3; ++c) {
         const uint8_t r = ay.regs[8 + c];
-        const uint32_t volume = (r & 0x10) ? level : (r & 0x0F);
-        if (!(mixer & (8u << c))) noiseSum += volume;
+        const int32_t dac = kDac.level[(r & 0x10) ? level & 15 : (r & 0x0F)];
+        ay.noiseAmp[c] = (mixer & (8u << c)) ? 0 : dac;
         const bool toneOn = !(mixer & (1u << c)) || (digitalRule && ay.digital);
-        ay.toneAmp[c] = toneOn ? int32_t(volume) : 0;
+        ay.toneAmp[c] = toneOn ? dac : 0;
     }
-    ay.noiseAmp = int32_t(4 * noiseSum / 3);
 }
 
-uint32_t synthesiseDigital(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count) {
-    int32_t level = kSilence;
+// A side's sample from the three channels' signed levels (parts of kAyFullLevel).
+uint8_t sideSample(const int32_t (&pan)[3], int32_t a, int32_t b, int32_t c) {
+    const int64_t sum = int64_t(pan[0]) * a + int64_t(pan[1]) * b + int64_t(pan[2]) * c;
+    return uint8_t(kSilence + sum * kSampleSwing / (2 * kAyFullLevel));
+}
+
+uint32_t synthesiseDigital(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count,
+                           uint8_t* right, AyStereo stereo) {
+    int32_t level[3];
     for (unsigned c = 0; c < 3; ++c)
-        if (ay.toneAmp[c]) level += 2 * ay.toneAmp[c] + 2;
+        level[c] = ay.toneAmp[c] ? ay.toneAmp[c] * 30 / kAyFullLevel + 2 : 0;
     // Writes at one moment still each leave their mark on its sample.
     const uint32_t n = count ? count : 1;
-    for (uint32_t i = pos; i < pos + n; ++i) block[i] = uint8_t(level + (block[i] & 0x7F) / 4);
+    for (int side = 0; side < (right ? 2 : 1); ++side) {
+        uint8_t* out = side ? right : block;
+        const int32_t(&pan)[3] = kPan[stereo][side];
+        const int32_t value =
+            kSilence + (pan[0] * level[0] + pan[1] * level[1] + pan[2] * level[2]) / 2;
+        for (uint32_t i = pos; i < pos + n; ++i) out[i] = uint8_t(value + (out[i] & 0x7F) / 4);
+    }
     return pos + count;
 }
 
 } // namespace
 
 const uint8_t (&EnvelopeShapeTable)[16][32] = kShapes.level;
+const int32_t (&AyDacLevel)[16] = kDac.level;
 
 void RecordAyWrite(MachineState& m, unsigned reg, uint8_t value, uint32_t tstate) {
     if (reg > 13) return;
@@ -177,14 +217,16 @@ void PrepareAySegment(AyState& ay, uint32_t samples) {
     computeMix(ay, 0, true);
 }
 
-uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count) {
-    if (ay.digital) return synthesiseDigital(ay, block, pos, count);
+uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count, uint8_t* right,
+                      AyStereo stereo) {
+    if (stereo < AyMono || stereo > AyStereoACB || !right) stereo = AyMono, right = nullptr;
+    if (ay.digital) return synthesiseDigital(ay, block, pos, count, right, stereo);
     // Locals throughout: stores into the block could otherwise alias the
     // state and force it back to memory on every sample.
     uint32_t phase[3] = {ay.tonePhase[0], ay.tonePhase[1], ay.tonePhase[2]};
     const uint32_t step[3] = {ay.toneStep[0], ay.toneStep[1], ay.toneStep[2]};
     int32_t amp[3] = {ay.toneAmp[0], ay.toneAmp[1], ay.toneAmp[2]};
-    int32_t noiseAmp = ay.noiseAmp;
+    int32_t noiseAmp[3] = {ay.noiseAmp[0], ay.noiseAmp[1], ay.noiseAmp[2]};
     uint32_t noisePhase = ay.noisePhase, noiseStepNow = ay.noiseStepNow;
     uint32_t noiseShift = ay.noiseShift, noiseOut = ay.noiseOut;
     uint32_t envPos = ay.envPos;
@@ -192,6 +234,8 @@ uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count)
     const bool envInUse = ay.envInUse;
     const uint8_t(&shape)[32] = EnvelopeShapeTable[ay.regs[13] & 15];
     const uint32_t rewind = envelopeRewind(ay) * kStep;
+    const int32_t(&panLeft)[3] = kPan[stereo][0];
+    const int32_t(&panRight)[3] = kPan[stereo][1];
     uint32_t mixLevel = 16; // the level the mix was last worked out for; none yet
     for (uint32_t i = 0; i < count; ++i, ++pos) {
         if (envInUse) {
@@ -200,24 +244,8 @@ uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count)
             if ((envPos >> 16) > 31) envPos -= rewind;
             if (level != mixLevel) {
                 computeMix(ay, mixLevel = level, false);
-                for (unsigned c = 0; c < 3; ++c) amp[c] = ay.toneAmp[c];
-                noiseAmp = ay.noiseAmp;
-            }
-        }
-        int32_t sum = 0;
-        for (unsigned c = 0; c < 3; ++c) {
-            const uint32_t before = phase[c];
-            const uint32_t after = (before + step[c]) & 0xFFFF;
-            phase[c] = after;
-            if (!amp[c]) continue;
-            const bool high = (after & 0x8000) != 0;
-            if (!((before ^ after) & 0x8000)) {
-                sum += high ? 16 * amp[c] : -16 * amp[c];
-            } else {
-                // An edge inside the sample: weigh both levels by their time.
-                const int32_t b = int32_t((before < 0x8000 ? 0x8000u : 0x10000u) - before);
-                const int32_t a = int32_t(step[c]) - b;
-                sum += (high ? 16 * (a - b) : 16 * (b - a)) / int32_t(step[c]) * amp[c];
+                for (unsigned c = 0; c < 3; ++c)
+                    amp[c] = ay.toneAmp[c], noiseAmp[c] = ay.noiseAmp[c];
             }
         }
         noisePhase = (noisePhase & 0xFFFF) + noiseStepNow;
@@ -227,7 +255,25 @@ uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count)
             if ((noiseShift ^ (noiseShift >> 1)) & 1) noiseOut ^= 1;
             noiseShift = ((noiseShift & 1) ? noiseShift ^ 0x28000u : noiseShift) >> 1;
         }
-        block[pos] = uint8_t(kSilence + sum / 12 + (noiseOut ? noiseAmp : -noiseAmp));
+        int32_t channel[3];
+        for (unsigned c = 0; c < 3; ++c) {
+            const uint32_t before = phase[c];
+            const uint32_t after = (before + step[c]) & 0xFFFF;
+            phase[c] = after;
+            channel[c] = noiseOut ? noiseAmp[c] : -noiseAmp[c];
+            if (!amp[c]) continue;
+            const bool high = (after & 0x8000) != 0;
+            if (!((before ^ after) & 0x8000)) {
+                channel[c] += high ? amp[c] : -amp[c];
+            } else {
+                // An edge inside the sample: weigh both levels by their time.
+                const int64_t b = int64_t((before < 0x8000 ? 0x8000u : 0x10000u) - before);
+                const int64_t a = int64_t(step[c]) - b;
+                channel[c] += int32_t((high ? a - b : b - a) * amp[c] / int64_t(step[c]));
+            }
+        }
+        block[pos] = sideSample(panLeft, channel[0], channel[1], channel[2]);
+        if (right) right[pos] = sideSample(panRight, channel[0], channel[1], channel[2]);
     }
     for (unsigned c = 0; c < 3; ++c) ay.tonePhase[c] = phase[c];
     ay.noisePhase = noisePhase, ay.noiseStepNow = noiseStepNow;

@@ -12,6 +12,11 @@ struct MachineState;
 // Envelope level 0-15 for each shape (R13) and step 0-31.
 extern const uint8_t (&EnvelopeShapeTable)[16][32];
 
+// The DAC's output for each volume or envelope level 0-15, in parts of
+// kAyFullLevel: close to logarithmic, not linear.
+constexpr int32_t kAyFullLevel = 1 << 13;
+extern const int32_t (&AyDacLevel)[16];
+
 // Remembers a write to AY register `reg` at frame T-state `tstate` for the
 // synthesis at the end of the frame. Registers above 13 are ignored.
 void RecordAyWrite(MachineState& m, unsigned reg, uint8_t value, uint32_t tstate);
@@ -29,7 +34,9 @@ void PrepareAySegment(AyState& ay, uint32_t samples);
 
 // Synthesises `count` samples into `block` from `pos` and gives the position
 // after them. In digital mode a count of 0 still writes the sample at `pos`
-// and leaves the position there.
-uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count);
+// and leaves the position there. With a `right` block and a stereo
+// arrangement, `block` takes the left side and `right` the right.
+uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count,
+                      uint8_t* right = nullptr, AyStereo stereo = AyMono);
 
 } // namespace quib

@@ -15,12 +15,18 @@ namespace {
 void synthesiseAyBlock(SoundState& s) {
     const uint32_t samples = s.geometry.samplesPerFrame;
     uint8_t* block = s.ayBlock.data();
+    const AyStereo stereo = s.ayStereo;
+    uint8_t* right = stereo != AyMono ? s.ayBlockRight.data() : nullptr;
     s.ayBlock.fill(kSilence);
+    s.ayBlockRight.fill(kSilence);
+    const auto synthesise = [&](uint32_t pos, uint32_t count) {
+        return SynthesiseAy(s.ay, block, pos, count, right, stereo);
+    };
     if (s.ayEventCount == 0) {
         // A chip left alone keeps sounding for a while, then costs nothing.
         if (s.aySilentFrames < kAySilentFrames) {
             ++s.aySilentFrames;
-            SynthesiseAy(s.ay, block, 0, samples);
+            synthesise(0, samples);
         }
         return;
     }
@@ -28,7 +34,7 @@ void synthesiseAyBlock(SoundState& s) {
     const uint32_t n = s.ayEventCount;
     uint32_t pos = uint32_t(uint64_t(samples) * events[0].tstate / s.geometry.frameLength);
     pos = std::min(pos, samples);
-    if (s.aySilentFrames < kAySilentFrames) SynthesiseAy(s.ay, block, 0, pos);
+    if (s.aySilentFrames < kAySilentFrames) synthesise(0, pos);
     s.aySilentFrames = 0;
 
     uint32_t remainders = 0;
@@ -44,12 +50,12 @@ void synthesiseAyBlock(SoundState& s) {
         length = std::min(length, samples - pos);
         ApplyAyWrite(s.ay, events[i].reg, events[i].value);
         PrepareAySegment(s.ay, length);
-        pos = SynthesiseAy(s.ay, block, pos, length);
+        pos = synthesise(pos, length);
     }
     const AyEvent& last = events[n - 1];
     ApplyAyWrite(s.ay, last.reg, last.value);
     PrepareAySegment(s.ay, samples - pos);
-    SynthesiseAy(s.ay, block, pos, samples - pos);
+    synthesise(pos, samples - pos);
     s.lastAyEvent = last;
 }
 
@@ -68,6 +74,7 @@ void ResetSound(MachineState& m) {
     s.geometry = SoundGeometryFor(m.timing.frameLength);
     s.beeperBlock.fill(kSilence);
     s.ayBlock.fill(kSilence);
+    s.ayBlockRight.fill(kSilence);
     s.beeperHighStart = 0;
     ResetAy(s.ay);
     s.aySilentFrames = kAySilentFrames;
@@ -90,12 +97,25 @@ void SoundFrameTick(MachineState& m, const Settings& settings, const Host& host)
     if (settings.bSound.load(std::memory_order_relaxed)) {
         if (s.output.streamsStale) SoundStreamsRemake(m, settings, host);
         CloseBeeperBlock(m);
+        const int32_t stereo = settings.iAYStereo.load(std::memory_order_relaxed);
+        s.ayStereo = stereo >= AyMono && stereo <= AyStereoACB ? AyStereo(stereo) : AyMono;
         synthesiseAyBlock(s);
+        const uint32_t samples = s.geometry.samplesPerFrame;
         if (settings.bLowPassFilter.load(std::memory_order_relaxed)) {
-            LowPassFilter(s.beeperBlock.data(), s.geometry.samplesPerFrame);
-            LowPassFilter(s.ayBlock.data(), s.geometry.samplesPerFrame);
+            LowPassFilter(s.beeperBlock.data(), samples);
+            LowPassFilter(s.ayBlock.data(), samples);
+            if (s.ayStereo != AyMono) LowPassFilter(s.ayBlockRight.data(), samples);
         }
-        SoundWriteFrame(m, host, s.beeperBlock.data(), s.ayBlock.data());
+        // The AY stream is mono: in stereo it carries the two sides' middle
+        // until the device takes both.
+        SoundBlock mono;
+        const uint8_t* ay = s.ayBlock.data();
+        if (s.ayStereo != AyMono) {
+            for (uint32_t i = 0; i < samples; ++i)
+                mono[i] = uint8_t((s.ayBlock[i] + s.ayBlockRight[i] + 1) / 2);
+            ay = mono.data();
+        }
+        SoundWriteFrame(m, host, s.beeperBlock.data(), ay);
         s.beeperBlock.fill(kSilence);
     }
     s.beeperHighStart = 0;

@@ -48,25 +48,30 @@ struct AyState {
     uint32_t noisePhase = 0;
     uint32_t noiseShift = 1; // 17-bit shift register
     uint8_t noiseOut = 0;
-    uint32_t envStep = 0x80000;    // from R11/R12
-    uint32_t envStepNow = 0x80000; // in use since the last R13 write
-    uint32_t envPos = 0;           // bits 16-20: step 0-31 of the shape
-    bool envInUse = false;         // a volume register selects the envelope
-    bool digital = false;          // all channels off and volumes written as samples
-    uint32_t digitalCount = 0;     // volume writes in a row with all channels off
-    std::array<int32_t, 3> toneAmp{};
-    int32_t noiseAmp = 0;
+    uint32_t envStep = 0x80000;        // from R11/R12
+    uint32_t envStepNow = 0x80000;     // in use since the last R13 write
+    uint32_t envPos = 0;               // bits 16-20: step 0-31 of the shape
+    bool envInUse = false;             // a volume register selects the envelope
+    bool digital = false;              // all channels off and volumes written as samples
+    uint32_t digitalCount = 0;         // volume writes in a row with all channels off
+    std::array<int32_t, 3> toneAmp{};  // per channel: its DAC level with the tone on, else 0
+    std::array<int32_t, 3> noiseAmp{}; // the same with the noise on
 };
+
+// Where the AY's three channels sit (iAYStereo): all in the middle, or A on
+// the left, C (ABC) or B (ACB) on the right and the other in the middle.
+enum AyStereo : int32_t { AyMono = 0, AyStereoABC = 1, AyStereoACB = 2 };
 
 // The device side: two looping streams of kSoundSlots frame-sized slots.
 struct SoundOutputState {
     bool deviceOpen = false;
     bool streamsExist = false;
     bool paused = false;
-    bool streamsStale = false;      // the frame length changed since the streams were made
-    uint32_t samplesPerFrame = 0;   // slot size of the existing streams
-    uint32_t baseRate = 0;          // their rate at 50 frames a second
-    std::array<uint32_t, 2> slot{}; // slot written last, per stream
+    bool streamsStale = false;               // the frame length changed since the streams were made
+    uint32_t samplesPerFrame = 0;            // slot size of the existing streams
+    uint32_t baseRate = 0;                   // their rate at 50 frames a second
+    std::array<uint32_t, 2> slot{};          // slot written last, per stream
+    std::array<uint64_t, 2> droppedFrames{}; // frames not written because the player was there
 };
 
 struct SoundState {
@@ -80,13 +85,16 @@ struct SoundState {
     uint32_t ayEventCount = 0;
     AyEvent lastAyEvent;                       // the last write of the previous frame that had any
     uint32_t aySilentFrames = kAySilentFrames; // frames in a row without a write
-    SoundBlock ayBlock;
+    SoundBlock ayBlock;                        // mono, or the left side in stereo
+    SoundBlock ayBlockRight;                   // the right side in stereo
+    AyStereo ayStereo = AyMono;
 
     SoundOutputState output;
 
     SoundState() {
         beeperBlock.fill(kSilence);
         ayBlock.fill(kSilence);
+        ayBlockRight.fill(kSilence);
     }
 };
 

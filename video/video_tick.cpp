@@ -44,6 +44,24 @@ FrameBitmap Bitmap(std::vector<uint8_t>& bits, FrameLayout layout, PixelFormat f
     return b;
 }
 
+// Runs `work` and adds the counter ticks it took to `sum`.
+template <class Work> void Timed(const Host& host, std::atomic<uint64_t>& sum, Work work) {
+    const uint64_t begin = ReadCounter(host);
+    work();
+    sum.fetch_add(ReadCounter(host) - begin, std::memory_order_relaxed);
+}
+
+FrameBitmap TargetFor(VideoState& v, const DisplayMode& mode) {
+    return mode.fullScreen ? Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8)
+                           : Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+}
+
+void Present(MachineState& m, const Host& host, const FrameBitmap& target) {
+    VideoStatistics& st = m.video.statistics;
+    if (host.presentFrame) Timed(host, st.blt, [&] { host.presentFrame(host.context, target); });
+    st.frames.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Renders the chosen source into the engine's bitmap for the display's
 // layout and presents it. False when there is no display.
 bool RenderAndPresent(MachineState& m, const Host& host) {
@@ -51,16 +69,30 @@ bool RenderAndPresent(MachineState& m, const Host& host) {
     if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
     VideoState& v = m.video;
     const ScreenSource source = ChooseSource(m);
-    FrameBitmap target;
+    const FrameBitmap target = TargetFor(v, mode);
     if (mode.fullScreen) {
-        target = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
         const bool lights = DiskMotorOn(m) || m.tape.tapeBusy || m.tape.player.playing;
-        RenderBorder(target, v, m.timing, lights);
-    } else {
-        target = Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+        Timed(host, v.statistics.rlt, [&] { RenderBorder(target, v, m.timing, lights); });
     }
-    RenderScreen(target, source.pixels, source.attributes, v.FlashPhase, source.perLine);
-    if (host.presentFrame) host.presentFrame(host.context, target);
+    Timed(host, v.statistics.zlt, [&] {
+        RenderScreen(target, source.pixels, source.attributes, v.FlashPhase, source.perLine);
+    });
+    v.rendered = true;
+    v.renderedMode = mode;
+    Present(m, host, target);
+    return true;
+}
+
+// Presents the frame rendered last again, when the display still wants that
+// layout and format; otherwise renders afresh.
+bool PresentAgain(MachineState& m, const Host& host) {
+    DisplayMode mode;
+    if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
+    VideoState& v = m.video;
+    const bool same = v.rendered && mode.fullScreen == v.renderedMode.fullScreen &&
+                      (mode.fullScreen || mode.windowFormat == v.renderedMode.windowFormat);
+    if (!same) return RenderAndPresent(m, host);
+    Present(m, host, TargetFor(v, mode));
     return true;
 }
 
@@ -95,6 +127,15 @@ bool RedrawStoppedMachine(MachineState& m, const Host& host) {
         std::memcpy(m.snapshot.attributes.data(), attributes, kScreenAttributeBytes);
     }
     return RenderAndPresent(m, host);
+}
+
+void ShowPaused(MachineState& m, const Host& host, bool paused, bool redraw) {
+    m.video.pausedDisplay = paused;
+    if (!paused) return;
+    if (redraw)
+        RedrawStoppedMachine(m, host);
+    else
+        PresentAgain(m, host);
 }
 
 const uint8_t* KeyboardHelpScreen() {

@@ -2,18 +2,19 @@
 // Open, Save and Save As as the menu runs them: the dialog, then the file
 // door. The caller holds the pause bracket and refreshes the window after.
 // Also the desktop's chooseFileToOpen service (Insert Disk).
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "files/file_door.h"
 
+#include <cstdint>
+
 class QWidget;
 
 namespace quib {
 
-// `modifiers` are the ModifierKeys held when the command began (Shift
-// inserts media without starting them, Ctrl browses or attaches).
+// `modifiers` (ModifierKeys) are the keys the user held when giving the command.
+
 // The Open dialog, then the chosen file opened; on a cancel or a failed open
 // the current file stays what it was. True when a file was opened.
 bool OpenCommand(QWidget* parent, FileContext& c, bool fullScreen, uint32_t modifiers);

@@ -20,11 +20,13 @@ struct Entry {
     uint32_t length;
 };
 
-// A version-2 48K file with no blocks, then "SLT", the table and `data`.
+// A version-2 48K file with one small block, then "SLT", the table and `data`.
+constexpr size_t kSltTag = 62;
 Bytes sltFile(const std::vector<Entry>& table, const Bytes& data, bool closeTable = true) {
-    Bytes f(61, 0); // the headers, the closing block header, "SLT"
+    Bytes f(kSltTag + 3, 0); // the headers, a block, the closing block header, "SLT"
     f[30] = 23;
-    f[58] = 'S', f[59] = 'L', f[60] = 'T';
+    f[55] = 1, f[57] = 8; // one byte for bank 5
+    f[kSltTag] = 'S', f[kSltTag + 1] = 'L', f[kSltTag + 2] = 'T';
     auto put = [&](uint64_t v, int n) {
         for (int i = 0; i < n; ++i) f.push_back(uint8_t(v >> (8 * i)));
     };
@@ -88,7 +90,7 @@ TEST(Slt, OtherLoadsForgetTheTable) {
     LoadZ80(*m, f);
     ASSERT_TRUE(m->sltLevels.present);
     Bytes plain = f;
-    plain[58] = 'X'; // "XLT": no table
+    plain[kSltTag] = 'X'; // "XLT": no table
     LoadZ80(*m, plain);
     EXPECT_FALSE(m->sltLevels.present);
     LoadZ80(*m, f);

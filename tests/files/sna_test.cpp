@@ -104,18 +104,21 @@ TEST(Sna, PopsPcThroughTheMemoryMap) {
     }
 }
 
-TEST(Sna, ShortFileReadsAsZeros) {
-    Bytes f = sna48(0x4010, 0xBEEF, 0x5A);
-    f.resize(1000);
-    auto m = SwitchedOn(Model48K);
-    Scramble(*m, 2);
-    LoadSna(*m, f);
-    EXPECT_EQ(m->cpu.PC, 0xBEEF);
-    const PageMap& map = m->memory.map;
-    EXPECT_EQ(map.readByte(0x4000), 0x5A);
-    EXPECT_EQ(map.readByte(uint16_t(0x4000 + 1000 - 27 - 1)), 0x5A);
-    for (uint32_t a = 0x4000 + 1000 - 27; a <= 0xFFFF; ++a)
-        ASSERT_EQ(map.readByte(uint16_t(a)), 0) << std::hex << a;
+// Only the three sizes of the two forms are SNA files; anything else is
+// refused before the machine is touched.
+TEST(Sna, OtherSizesAreRefused) {
+    for (size_t size : {size_t(0), size_t(27), size_t(1000), kSnaSize - 1, kSnaSize + 1,
+                        kSna128Size - 1, kSna128LongSize + 1, size_t(1) << 20}) {
+        Bytes f = sna48(0x4010, 0xBEEF, 0x5A);
+        f.resize(size, 0x5A);
+        auto m = SwitchedOn(Model48K);
+        Scramble(*m, 2);
+        const auto before = m->memory.store.bytes;
+        const Z80State cpu = m->cpu;
+        EXPECT_FALSE(LoadSna(*m, f)) << size;
+        EXPECT_TRUE(m->memory.store.bytes == before) << size;
+        EXPECT_EQ(m->cpu.PC, cpu.PC) << size;
+    }
 }
 
 TEST(Sna, ConfiguredModelChoosesTheMachine) {
@@ -213,6 +216,8 @@ TEST(Sna, RoundTripOn48K) {
 }
 
 TEST(Sna, RoundTripIn128KFormOn128TypeModels) {
+    // A +2A/+3 only as far as the 128K form goes: the program saves them in
+    // its container instead.
     for (MachineModel model : {Model128, ModelPentagon, ModelPlus2, ModelPlus2A, ModelPlus3}) {
         for (uint8_t paged : {0, 2, 5, 7}) {
             auto a = SwitchedOn(model);
@@ -221,11 +226,14 @@ TEST(Sna, RoundTripIn128KFormOn128TypeModels) {
             PortWrite(*a, 0x7FFD, uint8_t(0x18 | paged)); // ROM 1, shadow screen
             const Bytes f = BuildSna(*a);
             EXPECT_EQ(f.size(), paged == 2 || paged == 5 ? kSna128LongSize : kSna128Size);
-            auto b = SwitchedOn(Model48K);
-            LoadSna(*b, f);
+            // The file names no model: a +2 or Pentagon configured keeps
+            // its own, everything else runs it on the 128.
+            const MachineModel configured = model < ModelPlus2A ? model : Model48K;
+            auto b = SwitchedOn(configured);
+            ASSERT_TRUE(LoadSna(*b, f));
             const std::string what =
                 std::string(ModelName(model)) + " bank " + std::to_string(paged);
-            EXPECT_EQ(b->model, Model128) << what;
+            EXPECT_EQ(b->model, configured == Model48K ? Model128 : configured) << what;
             expectSameRegisters(a->cpu, b->cpu);
             EXPECT_EQ(b->ports.paging128, a->ports.paging128) << what;
             EXPECT_EQ(b->memory.map.page[0], kBasicRomPage) << what;

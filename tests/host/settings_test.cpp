@@ -54,6 +54,8 @@ const Field kFields[] = {
     FIELD(bBothSHIFTs, 1, true),
     FIELD(iJoyKeyType, 0, true),
     FIELD(bMatrixEffect, 1, true),
+    FIELD(bPCKeyboard, 0, true),
+    FIELD(iAYStereo, 0, true),
     FIELD(bJoystick, 0, true),
     FIELD(iJoyJoyType, 0, true),
     FIELD(iJoyID, 0, true),
@@ -168,7 +170,7 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndWritesTheFileOnExit) {
         for (const RegistryItem& item : section.items) stored_count += !item.raw;
     }
     EXPECT_EQ(stored_count, written + 1);
-    EXPECT_EQ(written, 31u);
+    EXPECT_EQ(written, 33u);
 
     const RegistryValue* order = FindRegistryValue(stored, kRecentFilesKey, "MRUList");
     ASSERT_NE(order, nullptr);

@@ -122,13 +122,15 @@ std::unique_ptr<MachineState> machine(MachineModel model) {
     return m;
 }
 
-// With issue 18's real tables the 48K's own table may differ from this rule.
-TEST(ContentionTiming, DefaultsGiveTheTableA48KSetUpProduces) {
+// The real 48K table (6,5,4,3,2,1,0,0 from T-state 14335) is not of the
+// dialog's form, so its defaults keep the 48K's line events but build the
+// dialog's own table.
+TEST(ContentionTiming, DefaultsKeepTheLineEventsOfA48KSetUp) {
     auto m = machine(Model48K);
     const ContentionTable own = m->contention;
     const FrameTiming timing = m->timing;
     ApplyContentionTiming(*m, {4, 132, 56, false});
-    EXPECT_TRUE(m->contention == own);
+    EXPECT_FALSE(m->contention == own);
     EXPECT_EQ(m->timing.firstLineEvent, timing.firstLineEvent);
     EXPECT_EQ(m->timing.lastLineEvent, timing.lastLineEvent);
 }

@@ -6,7 +6,10 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include "files/file_door.h"
+#include "files/file_state.h"
 #include "files/open_media.h"
+#include "host/host.h"
 #include "host/settings.h"
 #include "shell/dialogs/tape_browser_dialog.h"
 #include "tape/auto_load.h"

@@ -2,6 +2,8 @@
 // register writes within a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -14,13 +16,15 @@ namespace {
 constexpr uint8_t kOnlyToneA = 0x3E;  // mixer: tone A on, everything else off
 constexpr uint8_t kOnlyNoiseA = 0x37; // mixer: noise A on, everything else off
 
-// Channel A with tone period 0 holds its low level: sample 128 - 16 v / 12
-// for volume v, a different value for each v.
-int levelOfConstantTone(uint8_t sample) {
-    for (int v = 0; v < 16; ++v)
-        if (sample == 128 + (-16 * v) / 12) return v;
-    return -1;
+// Channel A with tone period 0 holds its low level: at full volume 20 below
+// silence, the quieter steps as the DAC makes them.
+int constantToneSample(int v) {
+    return 128 + (-AyDacLevel[v] * 20) / kAyFullLevel;
 }
+
+// Measured output levels of the AY-3-8912, normalised to the loudest step.
+constexpr double kMeasured[16] = {0.0,    0.0100, 0.0145, 0.0211, 0.0307, 0.0455, 0.0645, 0.1074,
+                                  0.1266, 0.2050, 0.2922, 0.3728, 0.4925, 0.6353, 0.8056, 1.0};
 
 // Samples of `frames` frames after writing `writes` at T-state 0 of the first.
 std::vector<uint8_t> play(SoundRig& rig, const std::vector<std::pair<uint8_t, uint8_t>>& writes,
@@ -58,8 +62,8 @@ TEST(Ay, EachEnvelopeShapeStepsThroughItsLevels) {
         std::string expected, got;
         int step = 0;
         for (int n = 0; n < 80; ++n) {
-            expected += std::to_string(levelAt(
-                            step < 16 ? shapes[shape].first : shapes[shape].second, step % 16)) +
+            expected += std::to_string(constantToneSample(levelAt(
+                            step < 16 ? shapes[shape].first : shapes[shape].second, step % 16))) +
                         " ";
             if (++step > 31) step -= shapes[shape].back;
         }
@@ -67,26 +71,92 @@ TEST(Ay, EachEnvelopeShapeStepsThroughItsLevels) {
         // Envelope period 4: one step per sample.
         const std::vector<uint8_t> samples =
             play(rig, {{7, kOnlyToneA}, {8, 0x10}, {11, 4}, {12, 0}, {13, uint8_t(shape)}}, 1);
-        for (int n = 0; n < 80; ++n) got += std::to_string(levelOfConstantTone(samples[n])) + " ";
+        for (int n = 0; n < 80; ++n) got += std::to_string(samples[n]) + " ";
         EXPECT_EQ(got, expected) << "shape " << shape;
     }
+}
+
+TEST(Ay, VolumeStepsAndEnvelopeLevelsFollowTheMeasuredDac) {
+    for (int v = 0; v < 16; ++v) {
+        SoundRig rig;
+        play(rig, {{7, kOnlyToneA}, {0, 100}, {8, uint8_t(v)}}, 1);
+        EXPECT_NEAR(double(rig.m->sound.ay.toneAmp[0]) / kAyFullLevel, kMeasured[v],
+                    kMeasured[v] * 0.01)
+            << "volume " << v;
+    }
+    // Shape 13 climbs one level a sample at envelope period 4, then holds.
+    SoundRig rig;
+    play(rig, {{7, kOnlyToneA}, {8, 0x10}, {11, 4}, {12, 0}, {13, 13}}, 0);
+    for (int step = 0; step < 16; ++step) {
+        AyState& ay = rig.m->sound.ay;
+        if (step == 0) {
+            ApplyAyWrite(ay, 7, kOnlyToneA), ApplyAyWrite(ay, 8, 0x10);
+            ApplyAyWrite(ay, 11, 4), ApplyAyWrite(ay, 12, 0), ApplyAyWrite(ay, 13, 13);
+        }
+        uint8_t sample;
+        SynthesiseAy(ay, &sample, 0, 1);
+        EXPECT_NEAR(double(ay.toneAmp[0]) / kAyFullLevel, kMeasured[step], kMeasured[step] * 0.01)
+            << "envelope step " << step;
+    }
+    // Loudness falls about 3 dB a step over the upper half.
+    for (int v = 9; v < 15; ++v)
+        EXPECT_NEAR(20 * std::log10(double(AyDacLevel[v + 1]) / AyDacLevel[v]), 2.4, 1.0) << v;
+}
+
+TEST(Ay, StereoPutsEachChannelOnItsSide) {
+    // Swing of each side's samples with one channel sounding at full volume.
+    const struct {
+        AyStereo stereo;
+        int channel;
+        int left, right;
+    } cases[] = {
+        {AyMono, 0, 20, 20},      {AyStereoABC, 0, 40, 10}, {AyStereoABC, 1, 20, 20},
+        {AyStereoABC, 2, 10, 40}, {AyStereoACB, 0, 40, 10}, {AyStereoACB, 1, 10, 40},
+        {AyStereoACB, 2, 20, 20},
+    };
+    for (const auto& c : cases) {
+        AyState ay;
+        ResetAy(ay);
+        ApplyAyWrite(ay, 7, uint8_t(0x3F & ~(1u << c.channel)));
+        ApplyAyWrite(ay, 2 * c.channel, 100);
+        ApplyAyWrite(ay, 8 + c.channel, 15);
+        PrepareAySegment(ay, 400);
+        std::vector<uint8_t> left(400), right(400);
+        SynthesiseAy(ay, left.data(), 0, 400, right.data(), c.stereo);
+        const auto swing = [](const std::vector<uint8_t>& s) {
+            return *std::max_element(s.begin(), s.end()) - 128;
+        };
+        EXPECT_EQ(swing(left), c.left) << int(c.stereo) << " channel " << c.channel;
+        EXPECT_EQ(swing(right), c.right) << int(c.stereo) << " channel " << c.channel;
+        EXPECT_EQ(*std::min_element(left.begin(), left.end()), 128 - c.left);
+    }
+    // The AY stream, mono, carries the middle of the two sides.
+    SoundRig rig;
+    rig.settings.iAYStereo = AyStereoABC;
+    const std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {0, 100}, {8, 15}}, 1);
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 128 + 25);
 }
 
 TEST(Ay, EnvelopePeriodWaitsForTheShapeWrite) {
     SoundRig rig;
     std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {8, 0x10}, {11, 4}, {13, 8}}, 1);
-    EXPECT_EQ(levelOfConstantTone(samples[0]), 15);
-    EXPECT_EQ(levelOfConstantTone(samples[1]), 14);
+    EXPECT_EQ(samples[0], constantToneSample(15));
+    EXPECT_EQ(samples[1], constantToneSample(14));
 
-    // A slower period alone changes nothing: still one step per sample.
+    // A slower period alone changes nothing: still one step per sample, from
+    // wherever the ramp stands.
     samples = play(rig, {{11, 8}, {12, 0}}, 1);
-    for (int n = 1; n < 40; ++n)
-        EXPECT_EQ((levelOfConstantTone(samples[n - 1]) + 15) % 16, levelOfConstantTone(samples[n]))
-            << "sample " << n;
+    bool oneStepASample = false;
+    for (int start = 0; start < 16 && !oneStepASample; ++start) {
+        oneStepASample = true;
+        for (int n = 0; n < 40; ++n)
+            oneStepASample &= samples[n] == constantToneSample((start - n + 48) % 16);
+    }
+    EXPECT_TRUE(oneStepASample);
 
     // The shape write starts it over at the new speed: two samples a step.
     samples = play(rig, {{13, 8}}, 1);
-    for (int n = 0; n < 8; ++n) EXPECT_EQ(levelOfConstantTone(samples[n]), 15 - n / 2) << n;
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(samples[n], constantToneSample(15 - n / 2)) << n;
 }
 
 TEST(Ay, TonePeriodsGiveFourOverPeriodCyclesPerSample) {
@@ -107,7 +177,8 @@ TEST(Ay, AnEdgeInsideASampleWeighsBothLevels) {
     SoundRig rig;
     const std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {0, 12}, {8, 15}}, 1);
     EXPECT_EQ(std::vector<uint8_t>(samples.begin(), samples.begin() + 4),
-              (std::vector<uint8_t>{108, 128, 148, 128 + (16 * (1 - 21844) / 21845 * 15) / 12}));
+              (std::vector<uint8_t>{108, 128, 148,
+                                    128 + (1 - 21844) * kAyFullLevel / 21845 * 20 / kAyFullLevel}));
 }
 
 TEST(Ay, TonePeriodsZeroToTwoHoldOneLevel) {
@@ -115,7 +186,8 @@ TEST(Ay, TonePeriodsZeroToTwoHoldOneLevel) {
         SoundRig rig;
         const std::vector<uint8_t> samples =
             play(rig, {{7, kOnlyToneA}, {0, period}, {1, 0}, {8, 12}}, 3);
-        EXPECT_EQ(samples, std::vector<uint8_t>(samples.size(), 128 - 16)) << int(period);
+        EXPECT_EQ(samples, std::vector<uint8_t>(samples.size(), constantToneSample(12)))
+            << int(period);
     }
 }
 
@@ -165,7 +237,8 @@ TEST(Ay, NineVolumeWritesWithAllChannelsOffPlaySamples) {
         const std::vector<uint8_t>& block = rig.lastAy();
         // Writes 10 samples apart from sample 10; the ninth volume write is at 100.
         EXPECT_EQ(block[99], 128) << "eight writes are not yet samples";
-        for (uint32_t s = 100; s < 120; ++s) EXPECT_EQ(block[s], 128 + 2 * 10 + 2) << s;
+        for (uint32_t s = 100; s < 120; ++s)
+            EXPECT_EQ(block[s], 128 + AyDacLevel[10] * 30 / kAyFullLevel + 2) << s;
         EXPECT_EQ(block[120], 128);
         EXPECT_FALSE(rig.m->sound.ay.digital);
     }

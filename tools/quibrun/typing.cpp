@@ -3,28 +3,12 @@
 #include <cctype>
 
 #include "core/z80.h"
+#include "input/key_mapping.h"
+#include "input/pc_characters.h"
 
 namespace quib {
 
 namespace {
-
-constexpr ZxKey kLetters[26] = {kKeyA, kKeyB, kKeyC, kKeyD, kKeyE, kKeyF, kKeyG, kKeyH, kKeyI,
-                                kKeyJ, kKeyK, kKeyL, kKeyM, kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR,
-                                kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ};
-constexpr ZxKey kDigits[10] = {kKey0, kKey1, kKey2, kKey3, kKey4,
-                               kKey5, kKey6, kKey7, kKey8, kKey9};
-
-// The red symbols on the keys, reached with SYMBOL SHIFT.
-struct Symbol {
-    char c;
-    ZxKey key;
-};
-constexpr Symbol kSymbols[] = {
-    {'!', kKey1},  {'@', kKey2}, {'#', kKey3}, {'$', kKey4}, {'%', kKey5}, {'&', kKey6},
-    {'\'', kKey7}, {'(', kKey8}, {')', kKey9}, {'_', kKey0}, {'<', kKeyR}, {'>', kKeyT},
-    {';', kKeyO},  {'"', kKeyP}, {'^', kKeyH}, {'-', kKeyJ}, {'+', kKeyK}, {'=', kKeyL},
-    {':', kKeyZ},  {'?', kKeyC}, {'/', kKeyV}, {'*', kKeyB}, {',', kKeyN}, {'.', kKeyM},
-};
 
 // One key by its name inside an escape: CS, SS, ENTER, SPACE, a letter or a digit.
 bool keyByName(std::string_view name, ZxKey& key) {
@@ -34,25 +18,36 @@ bool keyByName(std::string_view name, ZxKey& key) {
     if (upper == "SS") return key = kKeySymbolShift, true;
     if (upper == "ENTER") return key = kKeyEnter, true;
     if (upper == "SPACE") return key = kKeySpace, true;
-    if (upper.size() != 1) return false;
-    if (upper[0] >= 'A' && upper[0] <= 'Z') return key = kLetters[upper[0] - 'A'], true;
-    if (upper[0] >= '0' && upper[0] <= '9') return key = kDigits[upper[0] - '0'], true;
-    return false;
+    if (upper.size() != 1 || !std::isalnum(static_cast<unsigned char>(upper[0]))) return false;
+    key = KeyMapTable[uint8_t(upper[0])]; // letters and digits are their own key codes
+    return true;
 }
 
-bool chordForCharacter(char c, KeyChord& chord) {
-    if (c >= 'a' && c <= 'z') return chord = {kLetters[c - 'a']}, true;
-    if (c >= 'A' && c <= 'Z') return chord = {kKeyCapsShift, kLetters[c - 'A']}, true;
-    if (c >= '0' && c <= '9') return chord = {kDigits[c - '0']}, true;
-    if (c == ' ') return chord = {kKeySpace}, true;
-    if (c == '\n') return chord = {kKeyEnter}, true;
-    for (const Symbol& s : kSymbols)
-        if (s.c == c) return chord = {kKeySymbolShift, s.key}, true;
-    return false;
+void append(std::vector<KeyChord>& chords, const ZxChord& chord) {
+    if (chord.count) chords.emplace_back(chord.keys.begin(), chord.keys.begin() + chord.count);
+}
+
+// The character at text[i] (ASCII or a two-byte UTF-8 sequence); i moves to its last byte.
+char32_t characterAt(std::string_view text, size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if ((lead & 0xE0) == 0xC0 && i + 1 < text.size()) {
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        if ((trail & 0xC0) == 0x80) return ++i, char32_t(((lead & 0x1F) << 6) | (trail & 0x3F));
+    }
+    return lead;
 }
 
 void runFrames(MachineState& m, int frames, const std::function<void(MachineState&)>& runFrame) {
     for (int i = 0; i < frames; ++i) runFrame ? runFrame(m) : RunFrame(m);
+}
+
+// FLAGS bit 5: the ROM's keyboard scan has put a new key in LAST_K that has
+// not been taken yet.
+constexpr uint16_t kFlags = 0x5C3B;
+constexpr uint8_t kNewKey = 0x20;
+
+bool keyWaiting(const MachineState& m) {
+    return (m.memory.map.readByte(kFlags) & kNewKey) != 0;
 }
 
 } // namespace
@@ -81,25 +76,33 @@ bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords, std::string
                 inside.remove_prefix(plus + 1);
             }
             i = end;
-        } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            chord = {kKeyEnter};
-            ++i;
-        } else if (text.substr(i, 2) == "\u00A3") { // the pound sign, in UTF-8
-            chord = {kKeySymbolShift, kKeyX};
-            ++i;
-        } else if (!chordForCharacter(c, chord)) {
-            error = "cannot type '" + std::string(1, c) +
-                    "': no key gives it directly (use a {CS+SS}-style escape)";
-            return false;
+            chords.push_back(std::move(chord));
+        } else if (c == '\n' || (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+            chords.push_back({kKeyEnter});
+            i += c != '\n';
+        } else {
+            const size_t first = i;
+            const ZxStroke stroke = ZxStrokeFor(0, characterAt(text, i), false);
+            if (stroke.empty()) {
+                error = "cannot type '" + std::string(text.substr(first, i + 1 - first)) +
+                        "': no key gives it (use a {CS+SS}-style escape)";
+                return false;
+            }
+            append(chords, stroke.prefix);
+            append(chords, stroke.chord);
         }
-        chords.push_back(std::move(chord));
     }
     return true;
 }
 
 void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace,
               const std::function<void(MachineState&)>& runFrame) {
+    bool romTakesKeys = true; // until one wait shows it does not
     for (const KeyChord& chord : chords) {
+        for (int i = 0; romTakesKeys && keyWaiting(m); ++i) {
+            if (i == pace.takeFrames) romTakesKeys = false;
+            runFrames(m, 1, runFrame);
+        }
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, true);
         runFrames(m, pace.holdFrames, runFrame);
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, false);
