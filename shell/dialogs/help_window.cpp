@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -197,8 +198,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     layout->addLayout(bar);
     layout->addWidget(splitter, 1);
     const int h = fontMetrics().height();
-    splitter->setSizes({16 * h, 40 * h});
-    resize(58 * h, 38 * h);
+    splitter->setSizes({19 * h, 56 * h});
+    QSize size(76 * h, 40 * h);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
     CenterWhenShown(this);
     showTopic({});
 }

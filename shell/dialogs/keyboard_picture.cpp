@@ -13,7 +13,7 @@ struct SpecialKey {
 };
 
 constexpr SpecialKey kSpecial[] = {{"ENTER", "Enter"},
-                                   {"CAPS SHIFT", "Left Shift, Esc"},
+                                   {"CAPS SHIFT", "Left Shift"},
                                    {"SYMBOL SHIFT", "Right Shift"},
                                    {"BREAK SPACE", "Space"}};
 
@@ -34,7 +34,7 @@ QImage KeyboardPicture(qreal scale) {
                                                   << QStringLiteral("SYMBOL SHIFT")
                                                   << QStringLiteral("BREAK SPACE"),
     };
-    const int width = 660, height = 250, key = 56, gap = 8;
+    const int width = 712, height = 250, key = 56, gap = 8;
     QImage image(QSize(width, height) * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -47,10 +47,10 @@ QImage KeyboardPicture(qreal scale) {
                               QColor(0, 170, 220)};
     for (int i = 0; i < 4; ++i) {
         QPainterPath band;
-        band.moveTo(560 + i * 18, 246);
-        band.lineTo(578 + i * 18, 246);
-        band.lineTo(598 + i * 18, 228);
-        band.lineTo(580 + i * 18, 228);
+        band.moveTo(612 + i * 18, 246);
+        band.lineTo(630 + i * 18, 246);
+        band.lineTo(650 + i * 18, 228);
+        band.lineTo(632 + i * 18, 228);
         band.closeSubpath();
         p.fillPath(band, stripes[i]);
     }

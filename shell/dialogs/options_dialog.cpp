@@ -26,6 +26,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, OptionsContext& ctx, DialogMemory&
     pending_.highColor = ctx.settings.bHighColor != 0;
 
     tabs_ = new QTabWidget(this);
+    tabs_->setUsesScrollButtons(false); // every page's tab in sight
     pages_ = {new OptionsGeneralPage(tabs_, ctx),
               new OptionsFilePage(tabs_, ctx),
               new OptionsHardwarePage(tabs_, ctx, pending_),

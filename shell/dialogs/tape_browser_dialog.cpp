@@ -65,9 +65,10 @@ TapeBrowserDialog::TapeBrowserDialog(QWidget* parent, const TapeBrowserList& lis
             item->setToolTip(InfoColumn, item->text(InfoColumn));
         }
     }
-    // Pixel widths of a 96-dpi screen, for the columns before the last.
+    // Pixel widths for a small 96-dpi dialog font, for the columns before the
+    // last, grown with the font in use.
     const QList<int> widths = tzx_ ? QList<int>{100, 45, 65, 40} : QList<int>{135, 60};
-    const qreal scale = qMax<qreal>(1.0, fontMetrics().height() / 16.0);
+    const qreal scale = qMax<qreal>(1.0, fontMetrics().averageCharWidth() / 4.5);
     for (int c = 0; c < widths.size(); ++c) list_->setColumnWidth(c, int(widths[c] * scale));
     list_->setMinimumWidth(int((tzx_ ? 420 : 330) * scale));
 

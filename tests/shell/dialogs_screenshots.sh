@@ -47,7 +47,7 @@ for scale in 1 2; do
         QT_SCALE_FACTOR=$scale start "$name"
         import -window root -crop "$(xdotool getwindowgeometry --shell "$window" |
             awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/X=/{x=$2}/Y=/{y=$2}
-                     END{printf "%dx%d+%d+%d", w+20, h+40, (x>10?x-10:0), (y>30?y-30:0)}')" \
+                     END{printf "%dx%d+%d+%d", w+20, h+50, (x>10?x-10:0), (y>40?y-40:0)}')" \
             "$out/${name}_x$scale.png"
         kill $pid 2>/dev/null || true
         wait $pid 2>/dev/null || true
