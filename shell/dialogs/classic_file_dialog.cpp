@@ -28,9 +28,9 @@ bool hasWildcard(const QString& text) {
 
 } // namespace
 
-ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec)
-    : QDialog(parent), spec_(spec), folder_(QDir::current()) {
-    const bool open = spec.mode == FileDialogMode::Open;
+ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSetup& setup)
+    : QDialog(parent), setup_(setup), folder_(QDir::current()) {
+    const bool open = setup.mode == FileDialogMode::Open;
     setWindowTitle(open ? tr("Open") : tr("Save As"));
 
     name_ = new QLineEdit(this);
@@ -40,13 +40,13 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec
     folderLabel_->setMinimumWidth(1); // long paths must not widen the dialog
     folders_ = new QListWidget(this);
     types_ = new QComboBox(this);
-    types_->addItems(FilterDescriptions(spec.mode));
+    types_->addItems(FilterDescriptions(setup.mode));
     drives_ = new QComboBox(this);
     drives_->addItem(QDir::homePath());
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && drives_->findText(volume.rootPath()) < 0)
             drives_->addItem(volume.rootPath());
-    box_ = new QCheckBox(FileDialogBoxText(spec.mode), this);
+    box_ = new QCheckBox(FileDialogBoxText(setup.mode), this);
 
     auto* nameLabel = new QLabel(tr("File &name:"), this);
     nameLabel->setBuddy(name_);
@@ -77,11 +77,11 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec
     grid->addWidget(drives_, 4, 1);
     grid->addWidget(box_, 5, 0, 1, 2);
     grid->addWidget(buttons, 0, 2, 5, 1, Qt::AlignTop);
-    if (spec.fullScreen) {
+    if (setup.fullScreen) {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
-        auto* warning = new QLabel(FileDialogWarning(spec.mode), this);
+        auto* warning = new QLabel(FileDialogWarning(setup.mode), this);
         warning->setWordWrap(true);
         grid->addWidget(line, 6, 0, 1, 3);
         grid->addWidget(warning, 7, 0, 1, 3);
@@ -93,12 +93,12 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec
     files_->setMinimumSize(14 * em, 10 * fontMetrics().height());
     folders_->setMinimumWidth(14 * em);
 
-    box_->setChecked(spec.boxSetting && spec.boxSetting->load() != 0);
+    box_->setChecked(setup.boxSetting && setup.boxSetting->load() != 0);
     connect(box_, &QCheckBox::toggled, this, [this](bool on) {
-        if (spec_.boxSetting) spec_.boxSetting->store(on ? 1 : 0);
+        if (setup_.boxSetting) setup_.boxSetting->store(on ? 1 : 0);
     });
-    AttachContextHelp(box_, FileDialogBoxControl(spec.mode), spec.fullScreen);
-    EnableWhatsThis(this, spec.fullScreen);
+    AttachContextHelp(box_, FileDialogBoxControl(setup.mode), setup.fullScreen);
+    EnableWhatsThis(this, setup.fullScreen);
     CenterWhenShown(this);
 
     connect(files_, &QListWidget::currentTextChanged, this, [this](const QString& text) {
@@ -111,13 +111,13 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec
     connect(drives_, &QComboBox::activated, this,
             [this](int index) { enterFolder(drives_->itemText(index)); });
 
-    QString name = spec.initialName;
+    QString name = setup.initialName;
     int index = 0;
     if (!open) {
-        spec_.filterIndex = qBound(1, spec.filterIndex, int(kSaveAsFilters.size()));
-        index = spec_.filterIndex - 1;
+        setup_.filterIndex = qBound(1, setup.filterIndex, int(kSaveAsFilters.size()));
+        index = setup_.filterIndex - 1;
         name = QString::fromStdString(
-            ProposedSaveAsName(spec.initialName.toStdString(), spec_.filterIndex, spec.diskImage));
+            ProposedSaveAsName(setup.initialName.toStdString(), setup_.filterIndex, setup.diskImage));
     }
     const QFileInfo info(name);
     if (!name.isEmpty() && info.path() != QLatin1String(".") && info.absoluteDir().exists())
@@ -125,7 +125,7 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec
     types_->blockSignals(true);
     types_->setCurrentIndex(index);
     types_->blockSignals(false);
-    patterns_ = FilterPatterns(spec.mode, index);
+    patterns_ = FilterPatterns(setup.mode, index);
     refill();
     name_->setText(info.fileName());
 }
@@ -153,10 +153,10 @@ void ClassicFileDialog::refill() {
 }
 
 void ClassicFileDialog::typeChosen(int index) {
-    patterns_ = FilterPatterns(spec_.mode, index);
+    patterns_ = FilterPatterns(setup_.mode, index);
     refill();
-    if (spec_.mode != FileDialogMode::SaveAs || name_->text().isEmpty()) return;
-    const std::string ext = SaveAsExtension(index + 1, spec_.diskImage);
+    if (setup_.mode != FileDialogMode::SaveAs || name_->text().isEmpty()) return;
+    const std::string ext = SaveAsExtension(index + 1, setup_.diskImage);
     name_->setText(QString::fromStdString(ReplaceExtension(name_->text().toStdString(), ext)));
 }
 
@@ -175,7 +175,7 @@ void ClassicFileDialog::accept() {
         return;
     }
     QString path = info.absoluteFilePath();
-    if (spec_.mode == FileDialogMode::Open) {
+    if (setup_.mode == FileDialogMode::Open) {
         if (!info.exists()) {
             QMessageBox::warning(this, windowTitle(),
                                  tr("%1\nFile not found.\nPlease verify the correct file name "
@@ -190,7 +190,7 @@ void ClassicFileDialog::accept() {
             return;
         }
         if (info.suffix().isEmpty()) {
-            path += QString::fromStdString(SaveAsExtension(filterIndex(), spec_.diskImage));
+            path += QString::fromStdString(SaveAsExtension(filterIndex(), setup_.diskImage));
         }
         if (QFileInfo::exists(path) &&
             QMessageBox::question(this, windowTitle(),

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QDir>
 
-#include "shell/dialogs/file_dialog_spec.h"
+#include "shell/dialogs/file_dialog_setup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +21,7 @@ namespace quib {
 class ClassicFileDialog : public QDialog {
     Q_OBJECT
   public:
-    ClassicFileDialog(QWidget* parent, const FileDialogSpec& spec);
+    ClassicFileDialog(QWidget* parent, const FileDialogSetup& setup);
 
     QString chosenFile() const { return chosen_; }
     int filterIndex() const; // 1-based
@@ -42,7 +42,7 @@ class ClassicFileDialog : public QDialog {
     void refill();
     void typeChosen(int index);
 
-    FileDialogSpec spec_;
+    FileDialogSetup setup_;
     QDir folder_;
     QString chosen_;
     QStringList patterns_;

@@ -14,26 +14,26 @@
 
 namespace quib {
 
-ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSpec& spec)
-    : QFileDialog(parent), spec_(spec) {
-    const bool open = spec.mode == FileDialogMode::Open;
+ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSetup& setup)
+    : QFileDialog(parent), setup_(setup) {
+    const bool open = setup.mode == FileDialogMode::Open;
     setOption(QFileDialog::DontUseNativeDialog);
     setWindowTitle(open ? tr("Open") : tr("Save As"));
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = QtNameFilters(spec.mode);
+    const QStringList filters = QtNameFilters(setup.mode);
     setNameFilters(filters);
 
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 
-    QString name = spec.initialName;
+    QString name = setup.initialName;
     if (!open) {
-        spec_.filterIndex = qBound(1, spec.filterIndex, int(filters.size()));
-        const std::string ext = SaveAsExtension(spec_.filterIndex, spec.diskImage);
+        setup_.filterIndex = qBound(1, setup.filterIndex, int(filters.size()));
+        const std::string ext = SaveAsExtension(setup_.filterIndex, setup.diskImage);
         name = QString::fromStdString(
-            ProposedSaveAsName(spec.initialName.toStdString(), spec_.filterIndex, spec.diskImage));
-        selectNameFilter(filters[spec_.filterIndex - 1]);
+            ProposedSaveAsName(setup.initialName.toStdString(), setup_.filterIndex, setup.diskImage));
+        selectNameFilter(filters[setup_.filterIndex - 1]);
         setDefaultSuffix(QString::fromStdString(ext.substr(1)));
         if (types_) connect(types_, &QComboBox::activated, this, &ExplorerFileDialog::typeChosen);
     }
@@ -45,25 +45,25 @@ ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSpec& sp
     }
 
     // After the filter was selected by its Qt text.
-    ShowFilterDescriptions(*this, FilterDescriptions(spec.mode));
+    ShowFilterDescriptions(*this, FilterDescriptions(setup.mode));
 
-    box_ = new QCheckBox(FileDialogBoxText(spec.mode), this);
-    box_->setChecked(spec.boxSetting && spec.boxSetting->load() != 0);
+    box_ = new QCheckBox(FileDialogBoxText(setup.mode), this);
+    box_->setChecked(setup.boxSetting && setup.boxSetting->load() != 0);
     connect(box_, &QCheckBox::toggled, this, [this](bool on) {
-        if (spec_.boxSetting) spec_.boxSetting->store(on ? 1 : 0);
+        if (setup_.boxSetting) setup_.boxSetting->store(on ? 1 : 0);
     });
-    AttachContextHelp(box_, FileDialogBoxControl(spec.mode), spec.fullScreen);
-    EnableWhatsThis(this, spec.fullScreen);
+    AttachContextHelp(box_, FileDialogBoxControl(setup.mode), setup.fullScreen);
+    EnableWhatsThis(this, setup.fullScreen);
     CenterWhenShown(this);
 
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         int row = grid->rowCount();
         grid->addWidget(box_, row++, 0, 1, grid->columnCount());
-        if (spec.fullScreen) {
+        if (setup.fullScreen) {
             auto* line = new QFrame(this);
             line->setFrameShape(QFrame::HLine);
             line->setFrameShadow(QFrame::Sunken);
-            auto* warning = new QLabel(FileDialogWarning(spec.mode), this);
+            auto* warning = new QLabel(FileDialogWarning(setup.mode), this);
             warning->setWordWrap(true);
             grid->addWidget(line, row++, 0, 1, grid->columnCount());
             grid->addWidget(warning, row, 0, 1, grid->columnCount());
@@ -76,12 +76,12 @@ QString ExplorerFileDialog::chosenFile() const {
 }
 
 int ExplorerFileDialog::filterIndex() const {
-    return types_ ? types_->currentIndex() + 1 : spec_.filterIndex;
+    return types_ ? types_->currentIndex() + 1 : setup_.filterIndex;
 }
 
 void ExplorerFileDialog::typeChosen(int index) {
     // Runs after Qt's own reaction to the choice, so our extension wins.
-    const std::string ext = SaveAsExtension(index + 1, spec_.diskImage);
+    const std::string ext = SaveAsExtension(index + 1, setup_.diskImage);
     setDefaultSuffix(QString::fromStdString(ext.substr(1)));
     if (!name_) return;
     const QString text = name_->text();

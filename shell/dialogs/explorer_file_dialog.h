@@ -4,7 +4,7 @@
 // and, for Save As, a file type change that rewrites the name's extension.
 #include <QFileDialog>
 
-#include "shell/dialogs/file_dialog_spec.h"
+#include "shell/dialogs/file_dialog_setup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,7 @@ namespace quib {
 class ExplorerFileDialog : public QFileDialog {
     Q_OBJECT
   public:
-    ExplorerFileDialog(QWidget* parent, const FileDialogSpec& spec);
+    ExplorerFileDialog(QWidget* parent, const FileDialogSetup& setup);
 
     QString chosenFile() const;
     int filterIndex() const; // 1-based
@@ -27,7 +27,7 @@ class ExplorerFileDialog : public QFileDialog {
   private:
     void typeChosen(int index);
 
-    FileDialogSpec spec_;
+    FileDialogSetup setup_;
     QCheckBox* box_ = nullptr;
     QComboBox* types_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "shell/dialogs/dialog_owner.h"
-#include "shell/dialogs/file_dialog_spec.h"
+#include "shell/dialogs/file_dialog_setup.h"
 #include "shell/dialogs/file_dialogs.h"
 
 namespace quib {

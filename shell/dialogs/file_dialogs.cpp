@@ -16,37 +16,37 @@ template <class Dialog> bool run(Dialog& dialog, std::string& fileName, int* fil
     return true;
 }
 
-bool show(QWidget* parent, const FileDialogSpec& spec, bool alternate, std::string& fileName,
+bool show(QWidget* parent, const FileDialogSetup& setup, bool alternate, std::string& fileName,
           int* filterIndex) {
     if (alternate) {
-        ClassicFileDialog dialog(parent, spec);
+        ClassicFileDialog dialog(parent, setup);
         return run(dialog, fileName, filterIndex);
     }
-    ExplorerFileDialog dialog(parent, spec);
+    ExplorerFileDialog dialog(parent, setup);
     return run(dialog, fileName, filterIndex);
 }
 
 } // namespace
 
 bool ShowOpenDialog(QWidget* parent, Settings& settings, bool fullScreen, std::string& fileName) {
-    FileDialogSpec spec;
-    spec.mode = FileDialogMode::Open;
-    spec.boxSetting = &settings.bBrowseTapes;
-    spec.fullScreen = fullScreen;
-    spec.initialName = QString::fromStdString(fileName);
-    return show(parent, spec, settings.bAlternateDialogs != 0, fileName, nullptr);
+    FileDialogSetup setup;
+    setup.mode = FileDialogMode::Open;
+    setup.boxSetting = &settings.bBrowseTapes;
+    setup.fullScreen = fullScreen;
+    setup.initialName = QString::fromStdString(fileName);
+    return show(parent, setup, settings.bAlternateDialogs != 0, fileName, nullptr);
 }
 
 bool ShowSaveAsDialog(QWidget* parent, Settings& settings, bool fullScreen,
                       std::span<const uint8_t> diskImage, std::string& fileName) {
-    FileDialogSpec spec;
-    spec.mode = FileDialogMode::SaveAs;
-    spec.boxSetting = &settings.bAttachTapes;
-    spec.fullScreen = fullScreen;
-    spec.initialName = QString::fromStdString(fileName);
-    spec.filterIndex = RunDialogMemory().saveAsFilterIndex;
-    spec.diskImage = diskImage;
-    return show(parent, spec, settings.bAlternateDialogs != 0, fileName,
+    FileDialogSetup setup;
+    setup.mode = FileDialogMode::SaveAs;
+    setup.boxSetting = &settings.bAttachTapes;
+    setup.fullScreen = fullScreen;
+    setup.initialName = QString::fromStdString(fileName);
+    setup.filterIndex = RunDialogMemory().saveAsFilterIndex;
+    setup.diskImage = diskImage;
+    return show(parent, setup, settings.bAlternateDialogs != 0, fileName,
                 &RunDialogMemory().saveAsFilterIndex);
 }
 

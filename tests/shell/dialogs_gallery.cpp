@@ -86,19 +86,19 @@ int main(int argc, char** argv) {
     std::unique_ptr<QWidget> dialog;
     std::unique_ptr<OptionsContext> options;
     std::atomic<int32_t> box{1};
-    FileDialogSpec spec;
-    spec.boxSetting = &box;
-    spec.initialName = QStringLiteral("/tmp/game.zxs");
-    spec.fullScreen = name.endsWith(QLatin1String("_fullscreen"));
+    FileDialogSetup setup;
+    setup.boxSetting = &box;
+    setup.initialName = QStringLiteral("/tmp/game.zxs");
+    setup.fullScreen = name.endsWith(QLatin1String("_fullscreen"));
     if (name.startsWith(QLatin1String("saveas"))) {
-        spec.mode = FileDialogMode::SaveAs;
-        spec.filterIndex = 3;
+        setup.mode = FileDialogMode::SaveAs;
+        setup.filterIndex = 3;
     }
     if (name.startsWith(QLatin1String("open_classic")) ||
         name.startsWith(QLatin1String("saveas_classic")))
-        dialog = std::make_unique<ClassicFileDialog>(nullptr, spec);
+        dialog = std::make_unique<ClassicFileDialog>(nullptr, setup);
     else if (name.startsWith(QLatin1String("open")) || name.startsWith(QLatin1String("saveas")))
-        dialog = std::make_unique<ExplorerFileDialog>(nullptr, spec);
+        dialog = std::make_unique<ExplorerFileDialog>(nullptr, setup);
     else if (name.startsWith(QLatin1String("options"))) {
         options = std::make_unique<OptionsContext>(OptionsContext{*w.m, w.settings, w.host});
         options->videoSize = QSize(300, 200);

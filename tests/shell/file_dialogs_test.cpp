@@ -19,14 +19,14 @@ namespace {
 
 const std::vector<uint8_t> kNormDisk = {'N', 'O', 'R', 'M', 0, 0, 0, 0, 1};
 
-FileDialogSpec saveAs(std::atomic<int32_t>& box, const QString& name, int index) {
-    FileDialogSpec spec;
-    spec.mode = FileDialogMode::SaveAs;
-    spec.boxSetting = &box;
-    spec.initialName = name;
-    spec.filterIndex = index;
-    spec.diskImage = kNormDisk;
-    return spec;
+FileDialogSetup saveAs(std::atomic<int32_t>& box, const QString& name, int index) {
+    FileDialogSetup setup;
+    setup.mode = FileDialogMode::SaveAs;
+    setup.boxSetting = &box;
+    setup.initialName = name;
+    setup.filterIndex = index;
+    setup.diskImage = kNormDisk;
+    return setup;
 }
 
 template <class Dialog> void typeChangeRewritesTheName() {
@@ -61,10 +61,10 @@ TEST(FileDialogs, SaveAsTypeChangeRewritesTheExtension) {
 template <class Dialog> void tickSurvivesCancel(FileDialogMode mode) {
     for (int start : {1, 0}) {
         std::atomic<int32_t> setting{start};
-        FileDialogSpec spec;
-        spec.mode = mode;
-        spec.boxSetting = &setting;
-        Dialog dialog(nullptr, spec);
+        FileDialogSetup setup;
+        setup.mode = mode;
+        setup.boxSetting = &setting;
+        Dialog dialog(nullptr, setup);
         EXPECT_EQ(dialog.box()->text(), mode == FileDialogMode::Open
                                             ? QStringLiteral("&Browse Tape Images")
                                             : QStringLiteral("&Attach Tape|Disk Images"));
@@ -85,9 +85,9 @@ TEST(FileDialogs, ATickChangesTheSettingEvenWhenCancelled) {
 
 TEST(FileDialogs, FilterListReadsExactlyWithItsBlanks) {
     std::atomic<int32_t> box{1};
-    FileDialogSpec spec;
-    spec.boxSetting = &box;
-    ExplorerFileDialog dialog(nullptr, spec);
+    FileDialogSetup setup;
+    setup.boxSetting = &box;
+    ExplorerFileDialog dialog(nullptr, setup);
     ASSERT_NE(dialog.typeList(), nullptr);
     ASSERT_EQ(dialog.typeList()->count(), 6);
     EXPECT_EQ(dialog.typeList()->itemText(1),
@@ -98,11 +98,11 @@ TEST(FileDialogs, FilterListReadsExactlyWithItsBlanks) {
 template <class Dialog> void fullScreenWarnsAndHasNoHelp(FileDialogMode mode, const char* words) {
     std::atomic<int32_t> box{1};
     for (bool fullScreen : {false, true}) {
-        FileDialogSpec spec;
-        spec.mode = mode;
-        spec.boxSetting = &box;
-        spec.fullScreen = fullScreen;
-        Dialog dialog(nullptr, spec);
+        FileDialogSetup setup;
+        setup.mode = mode;
+        setup.boxSetting = &box;
+        setup.fullScreen = fullScreen;
+        Dialog dialog(nullptr, setup);
         bool warned = false;
         for (QLabel* label : dialog.template findChildren<QLabel*>())
             warned = warned || label->text().contains(QLatin1String(words));
@@ -128,10 +128,10 @@ TEST(FileDialogs, ClassicDialogListsTheFolderAndOpensAFile) {
     }
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     std::atomic<int32_t> box{1};
-    FileDialogSpec spec;
-    spec.boxSetting = &box;
-    spec.initialName = dir.filePath(QStringLiteral("a.tap"));
-    ClassicFileDialog dialog(nullptr, spec);
+    FileDialogSetup setup;
+    setup.boxSetting = &box;
+    setup.initialName = dir.filePath(QStringLiteral("a.tap"));
+    ClassicFileDialog dialog(nullptr, setup);
     ASSERT_EQ(dialog.fileList()->count(), 2) << "the ZX Spectrum files only";
     EXPECT_FALSE(dialog.folderList()->findItems(QStringLiteral("sub"), Qt::MatchExactly).isEmpty());
     dialog.nameEdit()->setText(QStringLiteral("missing.tap"));

@@ -1,4 +1,4 @@
-#include "shell/dialogs/file_dialog_spec.h"
+#include "shell/dialogs/file_dialog_setup.h"
 
 #include <QComboBox>
 #include <QFileDialog>
