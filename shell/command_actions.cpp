@@ -1,6 +1,8 @@
 #include "shell/command_actions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
@@ -96,7 +98,7 @@ QString PopupHelp(int index) {
     return QString::fromLatin1(kPopupHelp[index]);
 }
 
-CommandActions::CommandActions(QWidget* parent) : QObject(parent) {
+CommandActions::CommandActions(QWidget* parent) : QObject(parent), window_(parent) {
     for (const CommandLook& look : kLooks) {
         auto* a = new QAction(QString::fromLatin1(look.text), parent);
         a->setObjectName(QString("command%1").arg(int(look.id)));
@@ -111,7 +113,24 @@ CommandActions::CommandActions(QWidget* parent) : QObject(parent) {
         connect(a, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
         parent->addAction(a);
         actions_[id] = a;
+        for (const QKeySequence& key : a->shortcuts())
+            if (key[0].keyboardModifiers() & Qt::KeypadModifier)
+                keypadKeys_[key[0].toCombined()] = a;
     }
+    qApp->installEventFilter(this);
+}
+
+bool CommandActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (!(k->modifiers() & Qt::KeypadModifier)) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_ || !window_->isActiveWindow()) return false;
+    const auto found =
+        keypadKeys_.find(QKeyCombination(k->modifiers(), Qt::Key(k->key())).toCombined());
+    if (found == keypadKeys_.end() || !found->second->isEnabled()) return false;
+    found->second->trigger();
+    return true;
 }
 
 QAction* CommandActions::action(CommandId id) const {

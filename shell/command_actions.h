@@ -50,8 +50,15 @@ class CommandActions : public QObject {
   signals:
     void commandTriggered(CommandId id);
 
+  protected:
+    // Qt's shortcuts do not tell keypad keys apart on every platform; the
+    // keypad keys of the actions are matched here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    QWidget* window_;
     std::map<CommandId, QAction*> actions_;
+    std::map<int, QAction*> keypadKeys_; // QKeyCombination::toCombined() with KeypadModifier
 };
 
 } // namespace quib

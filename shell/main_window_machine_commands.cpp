@@ -108,13 +108,13 @@ void MainWindow::commandOptions() {
 // Only a +3 has drives; drive B only when two are configured.
 void MainWindow::commandInsertDisk(unsigned drive) {
     if (program_.machine.model != ModelPlus3) return;
-    if (drive == 1 && !program_.settings.bTwoDrives.load()) return;
+    if (drive == 1 && !program_.machine.diskState.bTwoDrives) return;
     PauseBracket bracket(*this);
     InsertDisk(program_.machine, program_.host, drive);
 }
 
 void MainWindow::commandEjectDisk(unsigned drive) {
-    if (drive == 1 && !program_.settings.bTwoDrives.load()) return;
+    if (drive == 1 && !program_.machine.diskState.bTwoDrives) return;
     PauseBracket bracket(*this);
     EjectDisk(program_.machine.diskState, drive);
 }

@@ -205,6 +205,9 @@ bool VideoWidget::event(QEvent* event) {
     // a window-size key; the keypad digit is the Spectrum's.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* k = static_cast<QKeyEvent*>(event);
+        // A key that may be a shortcut never arrives as a press, but it was
+        // pressed with Alt all the same: Alt's release opens no menu.
+        if (k->key() != Qt::Key_Alt) altAlone_ = false;
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::ShiftModifier;
         if (mods == (Qt::AltModifier | Qt::KeypadModifier) && k->key() >= Qt::Key_0 &&
             k->key() <= Qt::Key_9) {

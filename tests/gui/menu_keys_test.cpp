@@ -37,7 +37,9 @@ void xdotool(const QStringList& arguments) {
     QProcess p;
     p.start("xdotool", arguments);
     ASSERT_TRUE(p.waitForStarted());
-    while (!p.waitForFinished(10)) QApplication::processEvents();
+    // A key may open a dialog whose own loop sees the process end.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
+        QApplication::processEvents();
     ASSERT_EQ(p.exitCode(), 0) << arguments.join(' ').toStdString();
     wait(150);
 }
@@ -60,7 +62,7 @@ struct MenuKeysTest : testing::Test {
         ApplyMachineSettings(program.machine, program.settings);
         InstallQtHost(program, desktop);
         program.host.showNotice = [](void*, std::string_view, std::string_view, uint32_t) {
-            return 0;
+            return false;
         };
         MakeEmulation(program);
         window = std::make_unique<MainWindow>(program, desktop);
@@ -135,7 +137,8 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(popups[i]->text(), expected[i].title);
         EXPECT_EQ(popups[i]->statusTip(), expected[i].help);
-        EXPECT_EQ(describe(popups[i]->menu()), expected[i].items) << expected[i].title;
+        EXPECT_EQ(describe(popups[i]->menu()).join(" | ").toStdString(),
+                  expected[i].items.join(" | ").toStdString());
     }
 
     // Alt+Z opens the ZX menu, with a file in the recent list above Exit.
@@ -144,7 +147,7 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->title(), "&ZX");
-    EXPECT_EQ(describe(open).mid(9), QStringList({"jetpaco.tap", "-", "E&xit"}));
+    EXPECT_EQ(describe(open).mid(10).join(" | ").toStdString(), "jetpaco.tap | - | E&xit");
     wait(300);
     QProcess::execute("import", {"-window", "root", artifact("menu_zx")});
     xdotool({"key", "Escape"});
@@ -207,8 +210,9 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
         {"alt+2", C::DoubleSize},
         {"alt+1", C::NormalSize},
     };
-    // Alt, Ctrl and Shift themselves are Spectrum keys; nothing else may be held.
-    const std::set<unsigned> modifiers = {0x10, 0x11, 0x12};
+    // Alt, Ctrl and Shift themselves are Spectrum keys, and so is Num Lock,
+    // which xdotool presses to reach the keypad digits; nothing else may be held.
+    const std::set<unsigned> modifiers = {0x10, 0x11, 0x12, 0x90};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         activate();

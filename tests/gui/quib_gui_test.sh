@@ -171,7 +171,8 @@ focus)
   ;;
 fkeys)
   start_at_copyright
-  for key in F1 F2 F4 F5 F6 F7 F8 F9 F10 F11 F12 F3 F3; do press $key; done
+  # The function keys that are no command (the others are menu_keys_test's).
+  for key in F1 F6 F10 F11 F12 F3 F3; do press $key; done
   sleep 1
   grab "$artifacts/fkeys.png"
   same_picture "$artifacts/fkeys.png" "$work/copyright.png" ||

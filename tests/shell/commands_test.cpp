@@ -46,7 +46,7 @@ struct CommandsTest : testing::Test {
             return false;
         };
         program.host.showNotice = [](void*, std::string_view, std::string_view, uint32_t) {
-            return 0;
+            return false;
         };
         MakeEmulation(program);
         window = std::make_unique<MainWindow>(program, desktop);
@@ -183,7 +183,7 @@ TEST_F(CommandsTest, DisksOnlyWhereTheModelAndSettingsHaveThem) {
         program.settings.iZXModel = c.model;
         program.machine.iZXModel = c.model;
         trigger(C::Reset);
-        program.settings.bTwoDrives = c.twoDrives;
+        program.machine.diskState.bTwoDrives = c.twoDrives;
         window->SetPaused(true);
         filesAsked = 0;
         trigger(c.command);
@@ -191,12 +191,12 @@ TEST_F(CommandsTest, DisksOnlyWhereTheModelAndSettingsHaveThem) {
         EXPECT_TRUE(window->isPaused());
     }
     // Eject: any model; drive B only with two drives.
-    program.settings.bTwoDrives = 0;
+    program.machine.diskState.bTwoDrives = false;
     DiskImage& b = program.machine.diskState.drive[1];
     b.fileName = "/somewhere/disk.dsk";
     trigger(C::EjectDiskB);
     EXPECT_FALSE(b.fileName.empty());
-    program.settings.bTwoDrives = 1;
+    program.machine.diskState.bTwoDrives = true;
     trigger(C::EjectDiskB);
     EXPECT_TRUE(b.fileName.empty());
 }
@@ -256,20 +256,11 @@ TEST_F(CommandsTest, WindowCommands) {
 // the state before.
 TEST_F(CommandsTest, DialogCommandsPauseAroundTheirDialog) {
     using C = CommandId;
-    const C commands[] = {C::Open,
-                          C::SaveAs,
-                          C::Save,
-                          C::PokeMemory,
-                          C::Properties,
-                          C::Options,
-                          C::TipOfTheDay,
-                          C::About,
-                          C::ContentionTiming,
-                          C::TapeBrowser,
-                          C::DisplayInformation};
+    const C commands[] = {
+        C::Open,        C::SaveAs, C::PokeMemory,       C::Properties,  C::Options,
+        C::TipOfTheDay, C::About,  C::ContentionTiming, C::TapeBrowser, C::DisplayInformation};
     for (C command : commands) {
         SCOPED_TRACE(int(command));
-        program.files.currentFileName.clear(); // Save runs Save As
         window->SetPaused(false);
         bool pausedInDialog = false;
         QString dialog;
@@ -324,6 +315,21 @@ TEST_F(CommandsTest, RecentFilesOpenTheNewestAndKeepAFailedEntry) {
     EXPECT_EQ(program.files.currentFileName, older);
     EXPECT_EQ(RecentFileCount(program.recentFiles), 3);
     EXPECT_EQ(RecentFilePath(program.recentFiles, 123), gone);
+}
+
+TEST_F(CommandsTest, SaveIsGreyedWithoutAFileAndSavesTheCurrentOne) {
+    QAction* save = window->actions()->action(CommandId::Save);
+    EXPECT_FALSE(save->isEnabled());
+    const auto file = std::filesystem::temp_directory_path() / "quib-commands-save.zxs";
+    std::filesystem::remove(file);
+    window->SetPaused(true);
+    program.files.currentFileName = file.string();
+    window->RefreshTitle();
+    EXPECT_TRUE(save->isEnabled());
+    trigger(CommandId::Save);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(window->isPaused());
+    std::filesystem::remove(file);
 }
 
 // The list lives in the settings: a program started again on the same
