@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeDatabase>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QThread>
 
@@ -50,8 +51,26 @@ void MainWindow::createActions() {
     refreshCommandStates();
 }
 
+namespace {
+
+// Alt alone is a Spectrum key: it must not take the keyboard to the menu bar.
+// The menus open with the mouse and with Alt and their letter.
+class NoAltNavigationStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+} // namespace
+
 void MainWindow::createMenus() {
     using C = CommandId;
+    auto* style = new NoAltNavigationStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
     const auto popup = [this](const QString& title, int index, std::initializer_list<C> items) {
         QMenu* menu = menuBar()->addMenu(title);
         menu->menuAction()->setStatusTip(PopupHelp(index));

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,7 @@ QStringList describe(QMenu* menu) {
 }
 
 TEST_F(MenuKeysTest, MenuBarAsShown) {
+    wait(2500); // the copyright screen, for the screenshot
     window->SetPaused(true);
     program.settings.bSound = 1;
     window->refreshCommandStates();
@@ -152,6 +154,12 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     QProcess::execute("import", {"-window", "root", artifact("menu_zx")});
     xdotool({"key", "Escape"});
     xdotool({"key", "Escape"});
+
+    // The pointer on a popup's title shows the popup's help.
+    const QRect options = window->menuBar()->actionGeometry(popups[1]);
+    const QPoint at = window->menuBar()->mapToGlobal(options.center());
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    EXPECT_EQ(window->statusBar()->currentMessage(), expected[1].help);
 }
 
 TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
@@ -231,6 +239,14 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
 
 TEST_F(MenuKeysTest, AltWithALetterThatIsNoCommandReachesTheSpectrum) {
     commands.clear();
+    // Alt alone leaves the keyboard with the Spectrum: no menu takes the next key.
+    xdotool({"key", "alt"});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), window->video());
+    xdotool({"keydown", "w"});
+    EXPECT_TRUE(program.machine.keyboard.rows[kKeyW.row].load() & (1 << kKeyW.bit));
+    xdotool({"keyup", "w"});
+
     xdotool({"keydown", "alt+q"});
     bool heldQ = false;
     for (const auto& [identity, vk] : window->video()->heldKeys()) heldQ |= vk == 'Q';

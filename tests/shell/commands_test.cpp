@@ -332,6 +332,14 @@ TEST_F(CommandsTest, SaveIsGreyedWithoutAFileAndSavesTheCurrentOne) {
     std::filesystem::remove(file);
 }
 
+TEST_F(CommandsTest, ExitClosesTheWindowWithTheEmulationPaused) {
+    window->SetPaused(false);
+    window->actions()->action(CommandId::Exit)->trigger();
+    EXPECT_TRUE(window->isPaused());
+    QApplication::processEvents(); // the close comes as a posted event
+    EXPECT_FALSE(window->isVisible());
+}
+
 // The list lives in the settings: a program started again on the same
 // settings file shows the same entries.
 TEST(RecentFilesMenu, SameAfterARestart) {
