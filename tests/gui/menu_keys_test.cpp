@@ -157,7 +157,8 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
 
     // The pointer on a popup's title shows the popup's help.
     const QRect options = window->menuBar()->actionGeometry(popups[1]);
-    const QPoint at = window->menuBar()->mapToGlobal(options.center());
+    // xdotool counts device pixels.
+    const QPoint at = window->menuBar()->mapToGlobal(options.center()) * window->devicePixelRatio();
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
     EXPECT_EQ(window->statusBar()->currentMessage(), expected[1].help);
 }
