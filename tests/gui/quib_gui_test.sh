@@ -19,6 +19,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 compare_tool=$(command -v compare-im6.q16 || command -v compare)
 convert_tool=$(command -v convert-im6.q16 || command -v convert)
+identify_tool=$(command -v identify-im6.q16 || command -v identify)
 
 fail() { echo "FAIL ($case): $*" >&2; [ -f "$work/quib.log" ] && cat "$work/quib.log" >&2; exit 1; }
 
@@ -34,7 +35,8 @@ start_x() {
   sleep 1
 }
 
-# A 48K with the picture alone in the window (no toolbar, no status bar).
+# A 48K with the picture alone under the menu bar (no toolbar, no status
+# bar), opening tapes without the tape browser.
 write_settings() {
   mkdir -p "$work/config"
   cat >"$work/config/settings.reg" <<REG
@@ -43,6 +45,7 @@ write_settings() {
 "bToolbar"=dword:00000000
 "bStatus"=dword:00000000
 "iNextTip"=dword:00000000
+"bBrowseTapes"=dword:00000000
 REG
 }
 
@@ -57,10 +60,13 @@ start_quib() {
 
 grab() { import -window "$wid" "$1"; }
 
-# True when the two pictures are the same (colour conversions may differ slightly).
+# True when the window grab $1 shows the picture $2 (colour conversions may
+# differ slightly). The picture fills the bottom of the window, under the menu bar.
 same_picture() {
-  local diff
-  diff=$("$compare_tool" -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true)
+  local diff size
+  size=$("$identify_tool" -format '%wx%h' "$2")
+  "$convert_tool" "$1" -gravity South -crop "$size+0+0" +repage "$work/cropped.png"
+  diff=$("$compare_tool" -metric AE -fuzz 4% "$work/cropped.png" "$2" null: 2>&1 || true)
   [ "$diff" = 0 ]
 }
 
@@ -171,7 +177,8 @@ focus)
   ;;
 fkeys)
   start_at_copyright
-  for key in F1 F2 F4 F5 F6 F7 F8 F9 F10 F11 F12 F3 F3; do press $key; done
+  # The function keys that are no command (the others are menu_keys_test's).
+  for key in F1 F6 F10 F11 F12 F3 F3; do press $key; done
   sleep 1
   grab "$artifacts/fkeys.png"
   same_picture "$artifacts/fkeys.png" "$work/copyright.png" ||
