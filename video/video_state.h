@@ -33,6 +33,7 @@ struct VideoState {
     // one keeps its border between frames, which the border skip relies on.
     std::vector<uint8_t> windowBits;
     std::vector<uint8_t> fullScreenBits;
+    std::vector<uint8_t> windowBorderBits;
 };
 
 } // namespace quib

@@ -56,10 +56,21 @@ bool RenderAndPresent(MachineState& m, const Host& host) {
         target = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
         const bool lights = DiskMotorOn(m) || m.tape.tapeBusy || m.tape.player.playing;
         RenderBorder(target, v, m.timing, lights);
+    } else if (m.bWindowBorder) {
+        const FrameBitmap full = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
+        RenderBorder(full, v, m.timing, false);
+        target = Bitmap(v.windowBorderBits, FrameLayout::WindowBorder, mode.windowFormat);
+        CopyBorderToWindow(full, target);
     } else {
         target = Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
     }
-    RenderScreen(target, source.pixels, source.attributes, v.FlashPhase, source.perLine);
+    FrameBitmap paper = target;
+    if (target.windowBorder()) {
+        paper.layout = FrameLayout::Window;
+        paper.bits += ptrdiff_t(kWindowBorderPaperY) * target.pitch +
+                      kWindowBorderPaperX * target.bytesPerPixel();
+    }
+    RenderScreen(paper, source.pixels, source.attributes, v.FlashPhase, source.perLine);
     if (host.presentFrame) host.presentFrame(host.context, target);
     return true;
 }
