@@ -18,8 +18,9 @@ build: deps
 test: build
 	cd build && ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# The desktop program; `make run FILE=game.tap` opens a file at start-up.
 run: build
-	build/tools/quibrun/quibrun --model 48k --frames 150 --screen-text
+	build/shell/quib $(FILE)
 
 # The CD front-end: only its own targets, then the program from its folder beside the disc.
 run-cdmenu: deps

@@ -11,9 +11,11 @@ namespace quib {
 
 // Decodes up to `inLength` input bytes, of which those past the end of `in`
 // read as zeros, handing each run to put(byte, count). Stops once `outLimit`
-// bytes were produced, so a run is cut at the limit. Returns the bytes produced.
+// bytes were produced, so a run is cut at the limit. Returns the bytes produced;
+// `consumed`, when given, receives the input bytes used.
 template <class Put>
-size_t DecodeRuns(std::span<const uint8_t> in, size_t inLength, size_t outLimit, Put&& put) {
+size_t DecodeRuns(std::span<const uint8_t> in, size_t inLength, size_t outLimit, Put&& put,
+                  size_t* consumed = nullptr) {
     auto at = [&](size_t k) -> uint8_t { return k < in.size() ? in[k] : 0; };
     size_t i = 0, produced = 0;
     while (i < inLength && produced < outLimit) {
@@ -30,6 +32,7 @@ size_t DecodeRuns(std::span<const uint8_t> in, size_t inLength, size_t outLimit,
             ++i;
         }
     }
+    if (consumed) *consumed = i;
     return produced;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// What a bus cycle costs beyond its own length. The plain bus charges nothing;
-// the contended bus charges the ULA's delay for accesses to contended pages.
+// What a bus cycle costs beyond its own length. The plain bus charges nothing.
+// The contended buses charge the delay of the contention table: the Sinclair
+// ULA decides by the address on the bus, so it delays memory cycles and every
+// other T-state whose address lies in a contended page, and the I/O cycles to
+// its own port; the +2A/+3 gate array delays memory cycles only.
 #include <cstdint>
 
 #include "machine/machine_state.h"
@@ -11,6 +14,7 @@ struct PlainBus {
     template <class Cpu> static void contend(Cpu&, uint16_t) {}
     template <class Cpu> static bool contends(Cpu&, uint16_t) { return false; }
     template <class Cpu> static void io(Cpu& c, uint16_t) { c.t += 4; }
+    static constexpr bool kInternalCycles = false;
 };
 
 struct ContendedBus {
@@ -23,6 +27,8 @@ struct ContendedBus {
     template <class Cpu> static bool contends(Cpu& c, uint16_t a) {
         return c.m.memory.map.isContended(a);
     }
+    // Internal T-states wait too when their address is contended.
+    static constexpr bool kInternalCycles = true;
     // An I/O cycle: the ULA contends it when its address lies in contended
     // memory, and always when the port is the ULA's own (bit 0 clear).
     template <class Cpu> static void io(Cpu& c, uint16_t port) {
@@ -40,6 +46,23 @@ struct ContendedBus {
             c.t += 4;
         }
     }
+};
+
+struct GateArrayBus {
+    // A memory cycle. The gate array's bus keeps the byte of the last one it
+    // saw (GateArrayBusRead).
+    template <class Cpu> static void contend(Cpu& c, uint16_t a) {
+        const PageMap& map = c.m.memory.map;
+        if (!map.isContended(a)) return;
+        c.t += ContendedBus::delay(c);
+        c.m.gateArrayLatch.offset = map.page[a >> 14] * kPageSize + (a & 0x3FFF);
+        c.m.gateArrayLatch.time = int32_t(c.t);
+    }
+    template <class Cpu> static bool contends(Cpu& c, uint16_t a) {
+        return c.m.memory.map.isContended(a);
+    }
+    template <class Cpu> static void io(Cpu& c, uint16_t) { c.t += 4; }
+    static constexpr bool kInternalCycles = false;
 };
 
 } // namespace quib::z80

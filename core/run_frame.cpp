@@ -8,10 +8,20 @@ template <class Bus> void runWith(MachineState& m) {
     z80::Cpu<Bus> cpu(m);
     cpu.runFrame();
 }
+
+// The model's timing says which chip does the contending; a model change
+// takes effect from the next frame.
+void runContended(MachineState& m) {
+    if (m.timing.ulaWatchesBus) {
+        runWith<z80::ContendedBus>(m);
+    } else {
+        runWith<z80::GateArrayBus>(m);
+    }
+}
 } // namespace
 
 const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>};
-const HandlerSet ContendedSet{"contended", &runWith<z80::ContendedBus>};
+const HandlerSet ContendedSet{"contended", &runContended};
 
 void SelectHandlerSet(MachineState& m, bool contended) {
     m.dispatchTables = contended ? &ContendedSet : &PlainSet;

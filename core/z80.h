@@ -12,7 +12,7 @@ struct HandlerSet {
 };
 
 extern const HandlerSet PlainSet;     // each instruction costs its plain T-states
-extern const HandlerSet ContendedSet; // plus the ULA's delays on contended pages
+extern const HandlerSet ContendedSet; // plus the delays of the model's ULA or gate array
 
 // Chooses the handler set RunFrame dispatches through. Never call while a frame runs.
 void SelectHandlerSet(MachineState& m, bool contended);

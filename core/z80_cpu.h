@@ -5,8 +5,8 @@
 // inlined into runFrame(), so one frame is one function with a switch per table.
 #include <cstdint>
 
+#include "core/frame_events.h"
 #include "core/z80_flags.h"
-#include "machine/frame_events.h"
 #include "machine/machine_state.h"
 
 #define QUIB_INLINE [[gnu::always_inline]] inline
@@ -95,7 +95,7 @@ template <class Bus> struct Cpu {
     }
     // Internal cycles: the bus still carries address a, one T-state each.
     QUIB_INLINE void idle(uint16_t a, int n) {
-        if (!Bus::contends(*this, a)) {
+        if (!Bus::kInternalCycles || !Bus::contends(*this, a)) {
             t += n;
             return;
         }

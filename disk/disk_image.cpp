@@ -157,6 +157,16 @@ DiskFormat DiskImageKind(std::span<const uint8_t> image) {
     return DiskFormat::None;
 }
 
+bool IsDiskImageFile(std::span<const uint8_t> image) {
+    switch (DiskImageKind(image)) {
+    case DiskFormat::Dsk:
+    case DiskFormat::ExtendedDsk: return image.size() >= kDiskHeaderBytes;
+    case DiskFormat::Norm: return image.size() >= kNormHeaderBytes;
+    case DiskFormat::None: break;
+    }
+    return false;
+}
+
 std::span<const uint8_t> DiskImageBytes(const DiskState& d, unsigned drive) {
     if (drive >= kDriveCount) return {};
     return bytesOf(d.drive[drive]);

@@ -79,6 +79,9 @@ struct DiskImage {
 // "CRUX" is known but not read, so it counts as none.
 DiskFormat DiskImageKind(std::span<const uint8_t> image);
 
+// A file that holds a disk: a known signature and its whole header.
+bool IsDiskImageFile(std::span<const uint8_t> image);
+
 // The bytes of the image in `drive` as they stand, writes included: the
 // attached block, or the file's contents. Empty for an empty drive.
 std::span<const uint8_t> DiskImageBytes(const DiskState& d, unsigned drive);

@@ -30,7 +30,6 @@ constexpr uint8_t kMsrExecution = 0xE0;
 constexpr uint8_t kMsrResult = 0xD0;
 
 constexpr uint8_t kSenseInterruptStatus = 0x08;
-constexpr uint8_t kMotorBit = 0x08; // of port 0x1FFD
 
 struct Command {
     uint8_t code;
@@ -379,12 +378,7 @@ void InstallDiskController(MachineState& m) {
     m.disk.drivesChanged = machineDrivesChanged;
 }
 
-bool DiskAllowsSave(const MachineState& m, const Host& host, bool bFDCSaveHack) {
-    if (!(m.ports.pagingPlus3 & kMotorBit)) return true;
-    if (!bFDCSaveHack) {
-        ShowNotice(host, kDiskMotorOnNotice);
-        return false;
-    }
+bool DiskAllowsSave(const MachineState& m, const Host& host) {
     if (FdcIdle(m.diskState)) return true;
     ShowNotice(host, kFdcNotReadyNotice);
     return false;

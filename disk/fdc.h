@@ -61,15 +61,12 @@ bool FdcIdle(const DiskState& d);
 // the controller read both images anew.
 void InstallDiskController(MachineState& m);
 
-// Asked before a snapshot is saved. With the +3's disk motor on, a save could
-// catch the controller between two bytes: unless bFDCSaveHack allows it while
-// the controller is idle, the user is told why and the save must not go on.
-bool DiskAllowsSave(const MachineState& m, const Host& host, bool bFDCSaveHack);
+// Asked before a snapshot is saved. A controller in the middle of a command
+// would be caught between two bytes: the user is told why and the save must
+// not go on. A motor that merely runs is saved with the machine (a game that
+// runs from disk may never stop it).
+bool DiskAllowsSave(const MachineState& m, const Host& host);
 
-inline constexpr const char* kDiskMotorOnNotice =
-    "ERROR: Emulated disk motor is on.\n\nThis release of quib cannot save while the emulated "
-    "floppy drive's motor is on. Please try again later, when the DISK light on the status bar "
-    "is not green.";
 inline constexpr const char* kFdcNotReadyNotice =
     "ERROR: FDC status is not READY.\n\nTough luck! Try again later.";
 

@@ -156,38 +156,44 @@ void clearMediaFlags(FileContext& c) {
 }
 
 // Hands the bytes of a file or a ZIP entry to the loader of `type` and starts
-// a tape or disk. False when the loader refused them.
+// a tape or disk. False when the loader refused them; the machine and media
+// are then as they were. No kind of Spectrum file is empty.
 bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) {
     MachineState& m = c.m;
+    if (file.empty()) return false;
     switch (type) {
     case FileType::Riff: {
         RiffContext r = riffContext(c, run);
         return LoadRiff(r, intoWorkBuffer(c.files, std::move(file)));
     }
     case FileType::Sna:
-        LoadSna(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadSna(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Z80:
-        LoadZ80(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadZ80(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Scr:
-        LoadScr(m, intoWorkBuffer(c.files, std::move(file)));
+        if (!LoadScr(m, file.span())) return false;
+        intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
     case FileType::Tap: {
-        InsertTapFile(m, std::move(file));
+        if (!InsertTapFile(m, std::move(file))) return false;
         AutoLoadTape(c, run, true);
         return true;
     }
     case FileType::Disk: {
+        if (!IsDiskImageFile(file.span())) return false;
         intoDriveA(c, std::move(file));
         AutoBootDisk(c, run);
         return true;
     }
     case FileType::Tzx: {
-        InsertTzxFile(m, std::move(file));
+        if (!InsertTzxFile(m, std::move(file))) return false;
         c.files.diskLoaded = false;
         AutoLoadTzx(c, run);
         return true;
@@ -198,39 +204,53 @@ bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) 
     return false;
 }
 
-// Opens the first entry of the archive `name`; `entryType` tells what it was.
+// The first entry of the archive of a kind the program opens: archives often
+// begin with a folder or a read-me. Not found when none is.
+ZipEntryInfo firstOpenableEntry(std::span<const uint8_t> zip, ZipEntryInfo entry) {
+    for (; entry.found; entry = ZipNextEntry(zip, entry)) {
+        const FileType type = FileTypeOf(entry.name);
+        if (type != FileType::None && type != FileType::Zip) return entry;
+    }
+    return entry;
+}
+
+// Opens the first entry of the archive `name` that the program opens;
+// `entryType` tells what it was.
 bool openZip(FileContext& c, OpenRun& run, const std::string& name, FileType& entryType) {
     // 0xFF behind the archive: past its end no signature can appear.
     const std::optional<PaddedBytes> archive = readWhole(name, 0xFF);
     if (!archive) return false;
     const std::span<const uint8_t> zip = archive->span();
-    const ZipEntryInfo info = ZipProbe(c.host, zip);
+    const ZipEntryInfo info = firstOpenableEntry(zip, ZipProbe(c.host, zip));
     if (!info.found) return false;
     entryType = FileTypeOf(info.name);
-    if (entryType == FileType::None || entryType == FileType::Zip) return false;
     // The entry's declared size bounds the extraction, and the archive bounds
     // what that size may honestly be; a larger claim fails the length check.
     const size_t length = size_t(
         std::min({uint64_t(info.uncompressedSize), InflateLimit(zip.size()), kMaxFileBytes}));
     PaddedBytes entry(length);
     // Extracted aside: a failed extraction leaves every buffer as it was.
-    if (!ZipExtract(c.host, c.settings, zip, entry.span())) return false;
+    if (!ZipExtract(c.host, c.settings, zip, info, entry.span())) return false;
     if (!loadBytes(c, run, entryType, std::move(entry))) return false;
     enterFolderOf(c.files, name);
     return true;
 }
 
+enum class OpenOutcome {
+    Opened,
+    Failed,
+    Screen, // a screen shown: reported as not opened, silently
+};
+
 // Opens a file of any kind but ZIP. A screen is shown, then reported as not
 // opened: it is a picture, not a file to continue with.
-bool openDirect(FileContext& c, OpenRun& run, const std::string& name, FileType type) {
+OpenOutcome openDirect(FileContext& c, OpenRun& run, const std::string& name, FileType type) {
     std::optional<PaddedBytes> file = readWhole(name, 0);
-    if (!file) return false;
+    if (!file) return OpenOutcome::Failed;
     enterFolderOf(c.files, name);
-    if (type == FileType::Scr) {
-        LoadScr(c.m, intoWorkBuffer(c.files, std::move(*file)));
-        return false;
-    }
-    return loadBytes(c, run, type, std::move(*file));
+    if (type == FileType::Scr)
+        return LoadScr(c.m, file->span()) ? OpenOutcome::Screen : OpenOutcome::Failed;
+    return loadBytes(c, run, type, std::move(*file)) ? OpenOutcome::Opened : OpenOutcome::Failed;
 }
 
 enum class SaveOutcome {
@@ -315,15 +335,15 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
     f.currentFileName = name;
     OpenRun run{modifiers};
     FileType loaded = type; // for a ZIP, the kind of its entry
-    bool opened = false;
+    OpenOutcome outcome = OpenOutcome::Failed;
     if (type == FileType::Zip) {
-        opened = openZip(c, run, name, loaded);
+        outcome = openZip(c, run, name, loaded) ? OpenOutcome::Opened : OpenOutcome::Failed;
     } else if (type != FileType::None) {
-        opened = openDirect(c, run, name, type);
+        outcome = openDirect(c, run, name, type);
     }
-    if (!opened) {
+    if (outcome != OpenOutcome::Opened) {
         f.currentFileName = requested;
-        if (type != FileType::Scr)
+        if (outcome == OpenOutcome::Failed)
             ShowNotice(c.host, kOpenFailed, &c.settings.bWarnOnUnsupportedOpen);
         return false;
     }
@@ -337,15 +357,18 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
 }
 
 bool SaveCurrentFile(FileContext& c, uint32_t modifiers) {
-    if (!DiskAllowsSave(c.m, c.host, c.settings.bFDCSaveHack != 0)) return false;
+    if (!DiskAllowsSave(c.m, c.host)) return false;
     FileState& f = c.files;
     std::string target = absoluteName(f, f.currentFileName);
     SaveOutcome outcome = SaveOutcome::Failed;
+    // A plain Save keeps everything: always the container, always ".zxs". So
+    // does a Save As in a format that cannot hold the machine.
+    const FileType type = FileTypeOf(target);
+    const bool asDefault = !f.saveAsMode || (type == FileType::Sna && !SnaHolds(c.m));
     if (target.empty()) {
         outcome = SaveOutcome::Failed;
-    } else if (!f.saveAsMode) {
-        // A plain Save keeps everything: always the container, always ".zxs".
-        if (FileTypeOf(target) != FileType::Riff)
+    } else if (asDefault) {
+        if (type != FileType::Riff)
             ShowNotice(c.host, kSaveTypeWarning, &c.settings.bWarnOnUnsupportedSave);
         const size_t dot = extensionStart(target);
         if (dot != std::string::npos) target.resize(dot);

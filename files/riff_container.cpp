@@ -284,11 +284,7 @@ bool LoadRiff(RiffContext& c, std::span<const uint8_t> source) {
             std::array<uint8_t, k128ChunkSize> ay = ay128Bytes(m);
             overlay(ay, r128);
             for (int n : {1, 3, 4, 6, 7}) loadBank(host, m, *form, n, compressed);
-            // The paging as the two port writes make it on an unlocked machine;
-            // a lock bit in the 0x7FFD value then holds it.
-            m.ports.paging128 = 0;
-            if (m.model >= ModelPlus2A) PortWrite(m, 0x1FFD, plus3Paging);
-            PortWrite(m, 0x7FFD, ay[0]);
+            RestorePagingLatches(m, ay[0], plus3Paging);
             m.ports.aySelect = ay[1];
             for (unsigned r = 0; r < 16; ++r) m.ports.ay[r] = ay[2 + r] & kAyWriteMasks[r];
             ResetAy(m.sound.ay, m.ports.ay.data());

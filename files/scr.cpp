@@ -4,8 +4,10 @@
 
 namespace quib {
 
-void LoadScr(MachineState& m, std::span<const uint8_t> file) {
+bool LoadScr(MachineState& m, std::span<const uint8_t> file) {
+    if (file.size() != kScreenBytes) return false;
     FileBytes(file).copy(0, m.displayedScreen(), kScreenBytes);
+    return true;
 }
 
 std::vector<uint8_t> BuildScr(const MachineState& m) {

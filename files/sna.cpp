@@ -54,12 +54,13 @@ void writeHeader(const MachineState& m, uint8_t* out, uint16_t sp) {
 
 } // namespace
 
-void LoadSna(MachineState& m, std::span<const uint8_t> file) {
+bool LoadSna(MachineState& m, std::span<const uint8_t> file) {
     const FileBytes f(file);
     const bool is128 = file.size() == kSna128Size || file.size() == kSna128LongSize;
+    if (!is128 && file.size() != kSnaSize) return false;
     m.sltLevels = {};
     if (is128) {
-        ResetFor128KSnapshot(m, f.at(kSna128Extra + 2));
+        ResetFor128KSnapshot(m, ModelFor128KSnapshot(m.iZXModel), f.at(kSna128Extra + 2));
     } else {
         ResetFor48KSnapshot(m);
     }
@@ -75,7 +76,7 @@ void LoadSna(MachineState& m, std::span<const uint8_t> file) {
         forEachTailBank(m.ports.paging128 & 7, [&](uint8_t bank, size_t offset) {
             f.copy(offset, m.memory.store.page(bank), kPageSize);
         });
-        return;
+        return true;
     }
     // The 48K form keeps PC on the stack, where a RETN would find it.
     const PageMap& map = m.memory.map;
@@ -84,6 +85,11 @@ void LoadSna(MachineState& m, std::span<const uint8_t> file) {
     s.SP = uint16_t(sp + 2);
     map.writeByte(sp, 0);
     map.writeByte(uint16_t(sp + 1), 0);
+    return true;
+}
+
+bool SnaHolds(const MachineState& m) {
+    return m.model < ModelPlus2A;
 }
 
 std::vector<uint8_t> BuildSna(const MachineState& m) {

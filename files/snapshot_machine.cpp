@@ -1,5 +1,6 @@
 #include "files/snapshot_machine.h"
 
+#include "machine/ports.h"
 #include "machine/reset.h"
 
 namespace quib {
@@ -21,13 +22,21 @@ void ResetFor48KSnapshot(MachineState& m) {
     MapPage(m.memory, 0, kBasicRomPage);
 }
 
-void ResetFor128KSnapshot(MachineState& m, uint8_t paging128) {
-    m.model = Model128;
+MachineModel ModelFor128KSnapshot(MachineModel configured) {
+    return configured == ModelPlus2 || configured == ModelPentagon ? configured : Model128;
+}
+
+void ResetFor128KSnapshot(MachineState& m, MachineModel model, uint8_t paging128,
+                          uint8_t pagingPlus3) {
+    m.model = model;
     ResetCommand(m);
-    MapPage(m.memory, 0, (paging128 & 0x10) ? kBasicRomPage : kFirstRomPage);
-    MapPage(m.memory, 3, paging128 & 7);
-    m.screenOffset = (paging128 & 0x08) ? kShadowScreenOffset : kNormalScreenOffset;
-    m.ports.paging128 = paging128;
+    RestorePagingLatches(m, paging128, pagingPlus3);
+}
+
+void RestorePagingLatches(MachineState& m, uint8_t paging128, uint8_t pagingPlus3) {
+    m.ports.paging128 = 0;
+    if (m.model >= ModelPlus2A) PortWrite(m, 0x1FFD, pagingPlus3);
+    PortWrite(m, 0x7FFD, paging128);
 }
 
 uint8_t PagingLatchForSave(const MachineState& m) {

@@ -14,10 +14,18 @@ MachineModel ModelFor48KSnapshot(MachineModel configured);
 // The configured model stays as it is.
 void ResetFor48KSnapshot(MachineState& m);
 
-// Resets into a 128 and restores the last 0x7FFD value: ROM, top bank and
-// displayed screen, as the latch says, without a port write (so a set lock
-// bit cannot stop it).
-void ResetFor128KSnapshot(MachineState& m, uint8_t paging128);
+// The model a 128K SNA snapshot runs on: the file names no model, so a
+// configured +2 or Pentagon (same paging as the 128) keeps its own ROM and
+// timing; every other choice gives the 128.
+MachineModel ModelFor128KSnapshot(MachineModel configured);
+
+// Resets into `model`, a 128-type one, and restores its paging latches.
+void ResetFor128KSnapshot(MachineState& m, MachineModel model, uint8_t paging128,
+                          uint8_t pagingPlus3 = 0);
+
+// The paging as the port writes make it on an unlocked machine (0x1FFD on the
+// +2A and +3 first); a lock bit in the 0x7FFD value then holds it.
+void RestorePagingLatches(MachineState& m, uint8_t paging128, uint8_t pagingPlus3);
 
 // The 0x7FFD value a 128-type snapshot records. A 48K snapshot running on a
 // 128-type machine has the 48 BASIC ROM mapped without the latch saying so;

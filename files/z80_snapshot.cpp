@@ -17,8 +17,26 @@ constexpr size_t kExtraLengthOffset = 30;
 constexpr size_t kExtraOffset = 32; // the extra header's length counts from here
 constexpr size_t kBlockHeaderSize = 3;
 constexpr uint16_t kRawBlock = 0xFFFF;
+constexpr size_t kVersion1MemoryBytes = 3 * kPageSize;
+// Version 1 ends its compressed memory with 00 ED ED 00, which some writers
+// pad a little; a file with more behind its 48 KB is something else.
+constexpr size_t kVersion1TrailingLimit = 256;
+constexpr size_t kPlus3PagingOffset = 86;   // only in a 55-byte extra header
+constexpr uint8_t kModifiedHardware = 0x80; // byte 37: 128 read as +2, +3 as +2A
+
+// Hardware codes as this program writes them.
 constexpr uint8_t kHardware48 = 0;
-constexpr uint8_t kHardware128 = 3;
+constexpr uint8_t kHardware128 = 3;      // version 2's code
+constexpr uint8_t kHardwarePlus3 = 7;    // both versions
+constexpr uint8_t kHardwarePlus3Alt = 8; // written by some programs for the +3
+constexpr uint8_t kHardwarePentagon = 9;
+constexpr uint8_t kHardwarePlus2 = 12;
+constexpr uint8_t kHardwarePlus2A = 13;
+
+bool isKnownExtraLength(uint16_t length) {
+    return length == kZ80WrittenExtraLength || length == kZ80Version3ExtraLength ||
+           length == kZ80LongExtraLength;
+}
 
 // The RAM bank a page number of the file names, or -1 for none.
 int bankOfPage(uint8_t page, bool is48) {
@@ -34,6 +52,56 @@ int bankOfPage(uint8_t page, bool is48) {
 // moved up by one between versions 2 and 3.
 bool isFor48K(uint16_t extraLength, uint8_t mode) {
     return extraLength == kZ80WrittenExtraLength ? mode < 3 : mode < 4;
+}
+
+// The 128-type model a version-2/3 file names. Machines this program does not
+// have run on the 128, the nearest it has.
+MachineModel modelOfHardware(uint8_t mode, bool modified) {
+    switch (mode) {
+    case kHardwarePlus3:
+    case kHardwarePlus3Alt: return modified ? ModelPlus2A : ModelPlus3;
+    case kHardwarePentagon: return ModelPentagon;
+    case kHardwarePlus2: return ModelPlus2;
+    case kHardwarePlus2A: return ModelPlus2A;
+    default: return modified ? ModelPlus2 : Model128;
+    }
+}
+
+// Version 1 holds 48 KB of memory, raw or compressed, and little else.
+bool version1IsWhole(const FileBytes& f, uint8_t flags) {
+    const std::span<const uint8_t> memory = f.slice(kZ80MainHeaderSize, SIZE_MAX);
+    size_t used = memory.size();
+    if (flags & 0x20) {
+        const size_t produced = DecodeRuns(
+            memory, memory.size(), kVersion1MemoryBytes, [](uint8_t, size_t) {}, &used);
+        if (produced < kVersion1MemoryBytes || used > memory.size()) return false;
+    } else if (used < kVersion1MemoryBytes) {
+        return false;
+    } else {
+        used = kVersion1MemoryBytes;
+    }
+    return memory.size() - used <= kVersion1TrailingLimit;
+}
+
+// Versions 2 and 3: a known extra header and at least one memory block, none
+// running past the end of the file. A zero length closes the list early (an
+// SLT table follows it).
+bool blocksAreWhole(const FileBytes& f) {
+    const uint16_t extraLength = f.word(kExtraLengthOffset);
+    if (!isKnownExtraLength(extraLength)) return false;
+    size_t at = kExtraOffset + extraLength;
+    if (at > f.size()) return false;
+    unsigned blocks = 0;
+    while (at < f.size()) {
+        if (f.size() - at < kBlockHeaderSize) return false;
+        const uint16_t length = f.word(at);
+        if (length == 0) break;
+        const size_t stored = length == kRawBlock ? kPageSize : length;
+        if (f.size() - at - kBlockHeaderSize < stored) return false;
+        at += kBlockHeaderSize + stored;
+        ++blocks;
+    }
+    return blocks > 0;
 }
 
 void readRegisters(MachineState& m, const FileBytes& f, uint8_t flags) {
@@ -71,18 +139,22 @@ void loadVersion1(MachineState& m, const FileBytes& f, uint8_t flags) {
 // Versions 2 and 3: machine set-up from the extra header, then the page blocks.
 void loadVersion2Or3(MachineState& m, std::span<const uint8_t> file, const FileBytes& f) {
     const uint16_t extraLength = f.word(kExtraLengthOffset);
-    const bool is48 = isFor48K(extraLength, f.at(34));
+    const uint8_t mode = f.at(34);
+    const bool is48 = isFor48K(extraLength, mode);
     if (is48) {
         ResetFor48KSnapshot(m);
     } else {
-        ResetFor128KSnapshot(m, f.at(35));
+        const uint8_t plus3Paging =
+            extraLength == kZ80LongExtraLength ? f.at(kPlus3PagingOffset) : 0;
+        ResetFor128KSnapshot(m, modelOfHardware(mode, f.at(37) & kModifiedHardware), f.at(35),
+                             plus3Paging);
         m.ports.aySelect = f.at(38);
         for (unsigned r = 0; r < 16; ++r) m.ports.ay[r] = f.at(39 + r) & kAyWriteMasks[r];
         ResetAy(m.sound.ay, m.ports.ay.data()); // the generator sounds as the file left it
     }
     m.cpu.PC = f.word(32);
 
-    size_t at = extraLength ? kExtraOffset + extraLength : 35;
+    size_t at = kExtraOffset + extraLength;
     // Every block moves on by at least its header, and past the end of the
     // file the length reads 0, which ends the list.
     for (;;) {
@@ -125,33 +197,50 @@ void writeRegisters(const MachineState& m, uint8_t* out) {
 
 } // namespace
 
-void LoadZ80(MachineState& m, std::span<const uint8_t> file) {
+bool LoadZ80(MachineState& m, std::span<const uint8_t> file) {
     const FileBytes f(file);
-    m.sltLevels = {};
     uint8_t flags = f.at(12);
     if (flags == 0xFF) flags = 0x01; // as older programs wrote it
-    if (f.word(6) != 0) {
+    const bool version1 = f.word(6) != 0;
+    if (f.size() < kZ80MainHeaderSize) return false;
+    if (!(version1 ? version1IsWhole(f, flags) : blocksAreWhole(f))) return false;
+    m.sltLevels = {};
+    if (version1) {
         loadVersion1(m, f, flags);
     } else {
         loadVersion2Or3(m, file, f);
     }
     readRegisters(m, f, flags);
     PortWrite(m, 0xFE, uint8_t((flags >> 1) & 7));
+    return true;
 }
 
 std::vector<uint8_t> BuildZ80(const MachineState& m) {
     const bool is48 = m.model < Model128;
-    std::vector<uint8_t> out(kExtraOffset + kZ80WrittenExtraLength, 0);
-    out.reserve(kExtraOffset + kZ80WrittenExtraLength + 8 * (kBlockHeaderSize + kPageSize));
+    uint8_t hardware = is48 ? kHardware48 : kHardware128;
+    switch (m.model) {
+    case ModelPentagon: hardware = kHardwarePentagon; break;
+    case ModelPlus2: hardware = kHardwarePlus2; break;
+    case ModelPlus2A: hardware = kHardwarePlus2A; break;
+    case ModelPlus3: hardware = kHardwarePlus3; break;
+    default: break;
+    }
+    // Version 2 where it names the machine fully, as most programs read it;
+    // version 3, with the 0x1FFD latch, for the rest.
+    const bool version2 = hardware == kHardware48 || hardware == kHardware128;
+    const uint16_t extraLength = version2 ? kZ80WrittenExtraLength : kZ80LongExtraLength;
+    std::vector<uint8_t> out(kExtraOffset + extraLength, 0);
+    out.reserve(out.size() + 8 * (kBlockHeaderSize + kPageSize));
     writeRegisters(m, out.data());
-    PutWord(out.data() + 30, kZ80WrittenExtraLength);
+    PutWord(out.data() + kExtraLengthOffset, extraLength);
     PutWord(out.data() + 32, m.cpu.PC);
-    out[34] = is48 ? kHardware48 : kHardware128;
+    out[34] = hardware;
     out[35] = PagingLatchForSave(m);
     out[36] = 0;
     out[37] = 1;
     out[38] = m.ports.aySelect;
     std::memcpy(out.data() + 39, m.ports.ay.data(), 16);
+    if (!version2) out[kPlus3PagingOffset] = m.ports.pagingPlus3;
 
     static constexpr uint8_t kPages48[] = {4, 5, 8};
     static constexpr uint8_t kPages128[] = {3, 4, 5, 6, 7, 8, 9, 10};

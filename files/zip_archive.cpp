@@ -53,6 +53,41 @@ bool isLocalHeader(const Reader& r, size_t at) {
     return r.remaining(at) >= 4 && std::memcmp(r.data.data() + at, kLocalHeaderSignature, 4) == 0;
 }
 
+// A whole local header (its fixed part) starts at `at`.
+bool hasLocalHeader(const Reader& r, size_t at) {
+    return isLocalHeader(r, at) && r.remaining(at) >= kLocalHeaderSize;
+}
+
+// Where the entry's data starts: behind its name and extra field, never past
+// the end of the archive.
+size_t dataStartOf(const Reader& r, size_t sig) {
+    return std::min(r.data.size(),
+                    sig + kLocalHeaderSize + r.word(sig + 26) + size_t(r.word(sig + 28)));
+}
+
+// The entry whose local header starts at `sig`; not found unless a whole
+// header is there.
+ZipEntryInfo entryAt(const Reader& r, size_t sig) {
+    ZipEntryInfo info;
+    if (!hasLocalHeader(r, sig)) return info;
+    const uint16_t flags = r.word(sig + 6);
+    const size_t nameLength =
+        std::min({size_t(r.word(sig + 26)), r.remaining(sig + kLocalHeaderSize), kZipNameLimit});
+    const uint8_t* name = r.data.data() + sig + kLocalHeaderSize;
+    for (size_t i = 0; i < nameLength && name[i] != 0; ++i) {
+        // Without the UTF-8 flag a name is in code page 437.
+        if (flags & kFlagUtf8Name) {
+            info.name += char(name[i]);
+        } else {
+            AppendCp437(info.name, name[i]);
+        }
+    }
+    info.uncompressedSize = r.dword(sig + 22);
+    info.offset = sig;
+    info.found = true;
+    return info;
+}
+
 enum class InflateStatus { Ok, OutOfMemory, FormatViolated };
 
 struct InflateResult {
@@ -123,38 +158,45 @@ bool reportInflateFailure(const Host& host, InflateStatus status) {
 } // namespace
 
 ZipEntryInfo ZipProbe(const Host& host, std::span<const uint8_t> archive) {
-    ZipEntryInfo info;
     const size_t sig = findLocalHeader(archive);
-    if (sig == std::string::npos || archive.size() - sig < kLocalHeaderSize) {
-        ShowNotice(host, kInvalidZip);
-        return info;
-    }
-    const Reader r{archive};
-    const uint16_t flags = r.word(sig + 6);
-    const size_t nameLength =
-        std::min({size_t(r.word(sig + 26)), r.remaining(sig + kLocalHeaderSize), kZipNameLimit});
-    const uint8_t* name = archive.data() + sig + kLocalHeaderSize;
-    for (size_t i = 0; i < nameLength && name[i] != 0; ++i) {
-        // Without the UTF-8 flag a name is in code page 437.
-        if (flags & kFlagUtf8Name) {
-            info.name += char(name[i]);
-        } else {
-            AppendCp437(info.name, name[i]);
-        }
-    }
-    info.uncompressedSize = r.dword(sig + 22);
-    info.found = true;
+    const ZipEntryInfo info =
+        sig == std::string::npos ? ZipEntryInfo{} : entryAt(Reader{archive}, sig);
+    if (!info.found) ShowNotice(host, kInvalidZip);
     return info;
+}
+
+ZipEntryInfo ZipNextEntry(std::span<const uint8_t> archive, const ZipEntryInfo& entry) {
+    const Reader r{archive};
+    if (!entry.found || !hasLocalHeader(r, entry.offset)) return {};
+    const size_t flags = r.word(entry.offset + 6);
+    const size_t dataStart = dataStartOf(r, entry.offset);
+    size_t dataEnd = dataStart + size_t(r.dword(entry.offset + 18));
+    // A streamed entry may leave its sizes to the descriptor: only the
+    // stream itself tells where it ends.
+    if ((flags & kFlagDataDescriptor) && r.word(entry.offset + 8) == 8 &&
+        r.dword(entry.offset + 18) == 0)
+        dataEnd = dataStart + inflateInto(archive.subspan(dataStart), {}).consumed;
+    if (flags & kFlagDataDescriptor) dataEnd += kDataDescriptorSize;
+    return entryAt(r, dataEnd);
 }
 
 bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> archive,
                 std::span<uint8_t> destination) {
     const size_t sig = findLocalHeader(archive);
-    if (sig == std::string::npos || archive.size() - sig < kLocalHeaderSize) {
+    ZipEntryInfo first;
+    first.found = sig != std::string::npos;
+    first.offset = first.found ? sig : 0;
+    return ZipExtract(host, settings, archive, first, destination);
+}
+
+bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> archive,
+                const ZipEntryInfo& entry, std::span<uint8_t> destination) {
+    const Reader r{archive};
+    const size_t sig = entry.offset;
+    if (!entry.found || !hasLocalHeader(r, sig)) {
         ShowNotice(host, kInvalidZip);
         return false;
     }
-    const Reader r{archive};
     const uint16_t flags = r.word(sig + 6);
     const uint16_t method = r.word(sig + 8);
     uint32_t crc = r.dword(sig + 14);
@@ -164,8 +206,7 @@ bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> a
         ShowNotice(host, kUnsupportedMethod);
         return false;
     }
-    const size_t dataStart = std::min(archive.size(), sig + kLocalHeaderSize + r.word(sig + 26) +
-                                                          size_t(r.word(sig + 28)));
+    const size_t dataStart = dataStartOf(r, sig);
     if (flags & kFlagEncrypted) {
         ShowNotice(host, kEncrypted);
         return false;
@@ -212,7 +253,8 @@ bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> a
         ShowNotice(host, kLengthError);
         return false;
     }
-    if (isLocalHeader(r, next)) ShowNotice(host, kMoreThanOneEntry, &settings.bWarnOnMultiFileZIPs);
+    if (sig != findLocalHeader(archive) || isLocalHeader(r, next))
+        ShowNotice(host, kMoreThanOneEntry, &settings.bWarnOnMultiFileZIPs);
     return true;
 }
 

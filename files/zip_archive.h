@@ -28,15 +28,23 @@ struct ZipEntryInfo {
     bool found = false;
     std::string name; // UTF-8, at most 259 bytes of the stored name
     uint32_t uncompressedSize = 0;
+    size_t offset = 0; // of its local header in the archive
 };
 
 // The first entry's name and size, or not found after "ERROR: Invalid ZIP
 // file." when the archive has no complete local header in its first 4096 bytes.
 ZipEntryInfo ZipProbe(const Host& host, std::span<const uint8_t> archive);
 
-// Extracts the first entry into `destination`, writing at most its size
-// (the caller sizes it from ZipProbe), and checks CRC and length. Warns when
-// a second entry follows, governed by bWarnOnMultiFileZIPs.
+// The entry whose local header follows the data of `entry` (and its data
+// descriptor); not found at the end of the entries. Silent.
+ZipEntryInfo ZipNextEntry(std::span<const uint8_t> archive, const ZipEntryInfo& entry);
+
+// Extracts `entry` into `destination`, writing at most its size (the caller
+// sizes it from the entry), and checks CRC and length. Warns when the archive
+// holds another entry, governed by bWarnOnMultiFileZIPs.
+bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> archive,
+                const ZipEntryInfo& entry, std::span<uint8_t> destination);
+// The same for the first entry.
 bool ZipExtract(const Host& host, Settings& settings, std::span<const uint8_t> archive,
                 std::span<uint8_t> destination);
 

@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 32) return 0;
     static auto m = std::make_unique<quib::MachineState>();
     *m = quib::MachineState{};
-    // Header: mapping, handler set, timing, registers.
+    // Header: contention rule, mapping, handler set, timing, registers.
+    quib::SetContendedBanks(m->memory, data[27]);
+    m->timing.ulaWatchesBus = data[28] & 1;
     for (unsigned slot = 0; slot < 4; ++slot) quib::MapPage(m->memory, slot, data[slot] % 12);
     quib::SelectHandlerSet(*m, data[4] & 1);
     for (uint32_t t = 0; t < quib::kContentionTableSize; ++t)

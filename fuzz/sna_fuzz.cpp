@@ -1,5 +1,6 @@
-// Any bytes as an SNA file, at its own length or padded to either 128K size:
-// the load stays inside the machine, the machine runs, and saves again.
+// Any bytes as an SNA file, at its own length or padded to one of the SNA
+// sizes: the load stays inside the machine (a refused file leaves it as it
+// was), the machine runs, and saves again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data + 1, data + size);
     if ((control >> 4) % 4 == 1) file.resize(kSna128Size);
     if ((control >> 4) % 4 == 2) file.resize(kSna128LongSize);
+    if ((control >> 4) % 4 == 3) file.resize(kSnaSize);
     file.shrink_to_fit(); // so that ASan sees any read past the end
 
-    LoadSna(m, file);
+    const auto memory = m.memory.store.bytes;
+    const uint16_t pc = m.cpu.PC;
+    if (!LoadSna(m, file) && (m.memory.store.bytes != memory || m.cpu.PC != pc)) std::abort();
     fuzz::CheckRoms(m);
     if (control & 0x40) RunFrame(m);
 

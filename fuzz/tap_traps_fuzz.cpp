@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int page = 0; page < quib::kFirstRomPage; ++page)
         std::memset(m.memory.store.page(page), 0, quib::kPageSize);
     quib::SelectHandlerSet(m, p.mode & 4);
-    quib::InsertTapFile(m, tap);
+    // A container's tape record may hold any bytes: the traps take them too.
+    if (!quib::InsertTapFile(m, tap)) quib::SetTapeBytes(m.tape.tap, tap);
     (void)quib::BuildTapList(m.tape.tap); // the browser's walk
     m.tape.dwTapeByteTicks = p.ticks;
 

@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file;
     if (!(mode & 4)) file.assign(kHeader, kHeader + sizeof kHeader);
     file.insert(file.end(), data + 2, data + size);
-    quib::InsertTzxFile(*m, file);
+    // The player must survive any image, also one the open refuses.
+    if (!quib::InsertTzxFile(*m, file)) {
+        quib::SetTzxBytes(m->tape.tzx, file);
+        quib::TzxPlayerReset(*m);
+    }
     quib::TzxPlayerStart(*m, mode & 8);
     const std::vector<quib::TzxBlock> blocks = quib::TzxBlocks(m->tape.tzx);
     for (const quib::TzxBlock& b : blocks) (void)quib::TzxBlockData(m->tape.tzx, b);

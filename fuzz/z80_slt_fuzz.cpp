@@ -51,7 +51,8 @@ bool sameState(const MachineState& a, const MachineState& b) {
             return false;
     for (unsigned slot = 0; slot < 4; ++slot)
         if (a.memory.map.page[slot] != b.memory.map.page[slot]) return false;
-    return b.model == Model128 && (a.ports.paging128 | 0x10) == (b.ports.paging128 | 0x10) &&
+    return b.model == a.model && a.ports.pagingPlus3 == b.ports.pagingPlus3 &&
+           (a.ports.paging128 | 0x10) == (b.ports.paging128 | 0x10) &&
            a.screenOffset == b.screenOffset && a.ports.ay == b.ports.ay &&
            a.ports.aySelect == b.ports.aySelect;
 }
@@ -67,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MachineState& m = fuzz::Machine();
     m.iZXModel = fuzz::kModels[(control & 7) % 7];
     const std::vector<uint8_t> file(data + 1, data + size);
-    LoadZ80(m, file);
+    // A refused file leaves the machine as it was.
+    const auto memory = m.memory.store.bytes;
+    const uint16_t pc = m.cpu.PC;
+    if (!LoadZ80(m, file) && (m.memory.store.bytes != memory || m.cpu.PC != pc)) std::abort();
     fuzz::CheckRoms(m);
 
     // The level data lies inside the table's copy, and loading a level
@@ -88,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(control & 0x80)) return 0;
     static auto again = std::make_unique<MachineState>();
     again->iZXModel = m.iZXModel;
-    LoadZ80(*again, BuildZ80(m));
-    if (!sameState(m, *again)) std::abort();
+    if (!LoadZ80(*again, BuildZ80(m)) || !sameState(m, *again)) std::abort();
     return 0;
 }

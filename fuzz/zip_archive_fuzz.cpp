@@ -13,15 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const quib::Host host; // notices count as read
     const std::span<const uint8_t> archive(data, size);
 
-    const quib::ZipEntryInfo info = quib::ZipProbe(host, archive);
-    if (info.found) {
+    // The open walks the entries until one has a kind it opens.
+    quib::ZipEntryInfo info = quib::ZipProbe(host, archive);
+    for (unsigned entries = 0; info.found && entries < 16; ++entries) {
         if (info.name.size() > 3 * quib::kZipNameLimit) __builtin_trap();
+        if (info.offset >= size) __builtin_trap();
         // The open sizes the destination from the header, bounded by what
         // the archive can hold.
         const size_t n =
             size_t(std::min<uint64_t>(info.uncompressedSize, quib::InflateLimit(size)));
         std::vector<uint8_t> out(n);
-        quib::ZipExtract(host, settings, archive, out);
+        quib::ZipExtract(host, settings, archive, info, out);
+        const quib::ZipEntryInfo next = quib::ZipNextEntry(archive, info);
+        if (next.found && next.offset <= info.offset) __builtin_trap(); // the walk moves on
+        info = next;
     }
     std::vector<uint8_t> record(size & 0xFFFF);
     quib::InflateRecord(host, archive, record);

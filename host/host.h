@@ -52,6 +52,9 @@ struct Host {
     // Milliseconds since some fixed moment, wrapping at 2^32.
     uint32_t (*tickCount)(void* context) = nullptr;
     void (*sleepMilliseconds)(void* context, uint32_t ms) = nullptr;
+    // Sleeps until the counter reads `counter`, or a little later; returns at
+    // once when that moment has passed.
+    void (*sleepUntilCounter)(void* context, uint64_t counter) = nullptr;
     // ModifierKeys bits of the keys held down right now. Only the per-frame
     // Shift sampling asks; key events, opens and saves are handed the
     // modifiers the user held with them.
@@ -112,5 +115,13 @@ struct Host {
     int (*browseTape)(void* context, const TapeBrowserList& list, bool withCancel,
                       bool& playing) = nullptr;
 };
+
+// The host's counter, for timing; 0 when it has none.
+inline uint64_t ReadCounter(const Host& host) {
+    return host.readCounter ? host.readCounter(host.context) : 0;
+}
+inline uint64_t ReadCounterFrequency(const Host& host) {
+    return host.readCounter && host.counterFrequency ? host.counterFrequency(host.context) : 0;
+}
 
 } // namespace quib

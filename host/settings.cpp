@@ -36,7 +36,7 @@ template <class T> void LoadField(const Host& host, std::string_view name, std::
     field.store(static_cast<T>(bits));
 }
 
-void LoadRect(const Host& host, std::string_view name, Rect& rect) {
+void LoadField(const Host& host, std::string_view name, Rect& rect) {
     RegistryValue value;
     if (!ReadValue(host, kSettingsKey, name, value) || value.data.size() > 16) return;
     int32_t* parts[4] = {&rect.left, &rect.top, &rect.right, &rect.bottom};
@@ -64,7 +64,7 @@ void SaveField(const Host& host, std::string_view name, const std::atomic<T>& fi
     WriteValue(host, kSettingsKey, name, RegBinary, std::move(data));
 }
 
-void SaveRect(const Host& host, std::string_view name, const Rect& rect) {
+void SaveField(const Host& host, std::string_view name, const Rect& rect) {
     std::vector<uint8_t> data;
     for (int32_t part : {rect.left, rect.top, rect.right, rect.bottom}) {
         PutLE32(data, static_cast<uint32_t>(part));
@@ -183,16 +183,8 @@ const SettingsField kSettingsFields[] = {
 
 void LoadSettings(Settings& s, RecentFiles& recent, const Host& host) {
     LoadRecentFiles(recent, host);
-    for (const SettingsField& field : kSettingsFields) {
-        std::visit(
-            [&](auto member) {
-                if constexpr (std::is_same_v<decltype(member), Rect Settings::*>)
-                    LoadRect(host, field.name, s.*member);
-                else
-                    LoadField(host, field.name, s.*member);
-            },
-            field.member);
-    }
+    for (const SettingsField& field : kSettingsFields)
+        std::visit([&](auto member) { LoadField(host, field.name, s.*member); }, field.member);
 }
 
 void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host) {
@@ -204,14 +196,7 @@ void SaveSettings(const Settings& s, const RecentFiles& recent, const Host& host
                    StringData(recent.slot[i]));
     }
     const auto save = [&](const SettingsField& field) {
-        std::visit(
-            [&](auto member) {
-                if constexpr (std::is_same_v<decltype(member), Rect Settings::*>)
-                    SaveRect(host, field.name, s.*member);
-                else
-                    SaveField(host, field.name, s.*member);
-            },
-            field.member);
+        std::visit([&](auto member) { SaveField(host, field.name, s.*member); }, field.member);
     };
     for (const SettingsField& field : kSettingsFields) {
         if (field.stored == SavedAlways) save(field);

@@ -3,10 +3,10 @@
 
 namespace quib {
 
-// Fills the contention table for the live model and its timing: during the
-// 192 screen lines the ULA holds the bus for 128 of each line's T-states, and
-// an access to a contended page waits for the end of the ULA's 8-T-state
-// fetch group. The Pentagon has no contention.
+// Fills the contention table from the live timing: for the 192 screen lines,
+// each of the 16 fetch groups of a line delays an access by the timing's
+// delay for its T-state within the group. The rest of the frame, and the
+// whole frame of a model without contended banks, has no delay.
 void BuildContentionTable(MachineState& m);
 
 } // namespace quib

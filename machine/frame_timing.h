@@ -1,10 +1,13 @@
 #pragma once
+// Per-model frame geometry and the ULA's timing inside it, in T-states from
+// the first T-state of the frame interrupt. The machine reset takes the
+// model's values (TimingFor); the contention table, the page map's contended
+// flags and the idle bus are built from them.
 #include <array>
 #include <cstdint>
 
 namespace quib {
 
-// Per-model frame geometry, in T-states.
 struct FrameTiming {
     uint32_t frameLength = 69888;
     uint32_t lineLength = 224;
@@ -14,6 +17,21 @@ struct FrameTiming {
     // T-states of a scan line outside its 128-T-state display period; the
     // border drawing needs only their sum (lineLength - 128).
     uint32_t linePhaseA = 32, linePhaseB = 24, linePhaseC = 40;
+
+    // The ULA reads the screen in 192 lines of 16 groups of 8 T-states. A
+    // memory access to a contended bank that starts at T-state j of a group
+    // waits groupDelays[j]; the groups of line 0 start at firstContendedT.
+    uint32_t firstContendedT = 14335;
+    std::array<uint8_t, 8> groupDelays{6, 5, 4, 3, 2, 1, 0, 0};
+    // When the bus first carries a screen byte (the bitmap byte at 0x4000);
+    // 0 when no screen byte is ever seen on the idle bus.
+    uint32_t firstFetchT = 14338;
+    uint8_t contendedBanks = 1 << 5; // bit n: RAM bank n is contended
+    // The Sinclair ULA decides from the address on the bus: every T-state
+    // that carries a contended address waits, internal cycles and I/O cycles
+    // too, and so does an I/O cycle to its own port. The +2A/+3 gate array
+    // delays memory requests only (and the Pentagon delays nothing).
+    bool ulaWatchesBus = true;
 };
 
 // One contention delay per T-state of the frame (room for the longest frame

@@ -65,6 +65,16 @@ struct PortLatches {
     std::array<uint8_t, 16> ay{};
 };
 
+// The +2A/+3 gate array's data bus keeps the last byte it carried: a screen
+// byte it fetched, or a byte the processor read or wrote in a contended bank.
+// The processor's side is kept as where and when; the screen side follows
+// from the timing (GateArrayBusRead).
+struct GateArrayLatch {
+    static constexpr int32_t kLongAgo = INT32_MIN / 2;
+    uint32_t offset = 0;     // page-store offset of the last contended access
+    int32_t time = kLongAgo; // its T-state in this frame; negative in an earlier one
+};
+
 constexpr uint32_t kNormalScreenOffset = 5 * kPageSize; // page 5
 constexpr uint32_t kShadowScreenOffset = 7 * kPageSize; // page 7
 
@@ -83,6 +93,7 @@ struct MachineRecord {
     MachineModel iZXModel = ModelPlus2; // the configured default model
     RomSet roms; // the images LoadRoms takes: built in, unless the program found others
     PortLatches ports;
+    GateArrayLatch gateArrayLatch;
     KeyboardMatrix keyboard;
     SharedByte kempstonByte;                     // joystick bits, set = pressed
     uint32_t screenOffset = kNormalScreenOffset; // displayed screen inside the page store

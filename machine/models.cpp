@@ -17,11 +17,11 @@ constexpr ModelInfo kModels[] = {
     {ModelPlus2, "ZX Spectrum +2", TimingClass::Spectrum128, {{8, "ROMP2_0"}, {11, "ROMP2_1"}}},
     {ModelPlus2A,
      "ZX Spectrum +2A",
-     TimingClass::Spectrum128,
+     TimingClass::SpectrumPlus3,
      {{8, "ROMP3_0"}, {9, "ROMP3_1"}, {10, "ROMP3_2"}, {11, "ROMP3_3"}}},
     {ModelPlus3,
      "ZX Spectrum +3",
-     TimingClass::Spectrum128,
+     TimingClass::SpectrumPlus3,
      {{8, "ROMP3_0"}, {9, "ROMP3_1"}, {10, "ROMP3_2"}, {11, "ROMP3_3"}}},
 };
 
@@ -61,18 +61,37 @@ FrameTiming TimingFor(TimingClass timing) {
         t.firstLineEvent = 14392, t.lastLineEvent = 57400;
         t.intLength = 32;
         t.linePhaseA = 32, t.linePhaseB = 24, t.linePhaseC = 40;
+        t.firstContendedT = 14335, t.groupDelays = {6, 5, 4, 3, 2, 1, 0, 0};
+        t.firstFetchT = 14338;
+        t.contendedBanks = 1 << 5, t.ulaWatchesBus = true;
         break;
     case TimingClass::Spectrum128:
+    case TimingClass::SpectrumPlus3:
         t.frameLength = 70908, t.lineLength = 228;
         t.firstLineEvent = 14420, t.lastLineEvent = 58196;
         t.intLength = 36;
         t.linePhaseA = 32, t.linePhaseB = 24, t.linePhaseC = 44;
+        if (timing == TimingClass::Spectrum128) {
+            // The 128's ULA reads the screen 26 T-states later than the 48K's.
+            // A fault in the 128's bank decoding contends the odd banks.
+            t.firstContendedT = 14361, t.groupDelays = {6, 5, 4, 3, 2, 1, 0, 0};
+            t.firstFetchT = 14364;
+            t.contendedBanks = 0xAA, t.ulaWatchesBus = true;
+        } else {
+            // The gate array lets an access through at T-state 1 of a group only.
+            t.firstContendedT = 14365, t.groupDelays = {1, 0, 7, 6, 5, 4, 3, 2};
+            t.firstFetchT = 14367;
+            t.contendedBanks = 0xF0, t.ulaWatchesBus = false;
+        }
         break;
     case TimingClass::Pentagon:
         t.frameLength = 71680, t.lineLength = 224;
         t.firstLineEvent = 18084, t.lastLineEvent = 61092;
         t.intLength = 36;
         t.linePhaseA = 36, t.linePhaseB = 28, t.linePhaseC = 32;
+        t.firstContendedT = 0, t.groupDelays = {};
+        t.firstFetchT = 0; // no contention, and nothing known of its idle bus
+        t.contendedBanks = 0, t.ulaWatchesBus = false;
         break;
     }
     return t;

@@ -20,7 +20,9 @@ constexpr MachineModel ModelPlus2 = 64;
 constexpr MachineModel ModelPlus2A = 80;
 constexpr MachineModel ModelPlus3 = 96;
 
-enum class TimingClass { Spectrum48, Spectrum128, Pentagon };
+// The 128 and the +2A/+3 share their frame geometry; the +2A/+3 gate array
+// contends other banks, at other times, and only memory requests.
+enum class TimingClass { Spectrum48, Spectrum128, SpectrumPlus3, Pentagon };
 
 // Which image goes into which ROM page.
 struct RomPageImage {

@@ -19,8 +19,14 @@ void MapPage(Memory& mem, unsigned slot, unsigned page) {
     mem.map.read[slot] = base;
     mem.map.write[slot] = (slot == 0 && isRom) ? mem.romSink.data() : base;
     mem.map.fetch[slot] = fetchBase(mem, slot, page);
-    mem.map.contended[slot] = (page >= 4 && page <= 7) ? 1 : 0;
+    mem.map.contended[slot] = (!isRom && ((mem.contendedBanks >> page) & 1)) ? 1 : 0;
     mem.map.page[slot] = uint8_t(page);
+}
+
+void SetContendedBanks(Memory& mem, uint8_t banks) {
+    mem.contendedBanks = banks;
+    for (unsigned slot = 0; slot < 4; ++slot)
+        if (mem.map.read[slot]) MapPage(mem, slot, mem.map.page[slot]);
 }
 
 void FetchTrappedRom(Memory& mem, bool on) {

@@ -47,11 +47,16 @@ struct Memory {
     // (SetRomTraps).
     std::array<uint8_t, kPageSize> trappedRom{};
     bool fetchTrappedRom = false;
+    uint8_t contendedBanks = 0; // bit n: RAM bank n is contended (SetContendedBanks)
     PageMap map;
 };
 
 // Maps page 0-11 into slot 0-3; anything out of range changes nothing.
 void MapPage(Memory& mem, unsigned slot, unsigned page);
+
+// Sets which RAM banks the model contends, for the slots mapped now and for
+// later mappings.
+void SetContendedBanks(Memory& mem, uint8_t banks);
 
 // Switches opcode fetches from the BASIC ROM to `trappedRom` or back,
 // for the slot that holds it now and for later mappings.

@@ -1,5 +1,6 @@
 #include "machine/ports.h"
 
+#include "machine/idle_bus.h"
 #include "sound/ay.h"
 #include "sound/beeper.h"
 #include "tape/tzx_player.h"
@@ -77,20 +78,6 @@ uint8_t readDisk(MachineState& m, bool data) {
 
 } // namespace
 
-uint8_t IdleBus(const MachineState& m) {
-    const uint32_t t = m.cpu.tstate;
-    if (t >= m.contention.size() || m.contention[t] == 0) return 0xFF;
-    const FrameTiming& ft = m.timing;
-    const uint32_t line = t / ft.lineLength - ft.firstLineEvent / ft.lineLength;
-    const uint32_t p = t % ft.lineLength - 4;
-    if (!(p & 4)) return 0xFF;
-    const uint32_t column = (p / 8) * 2 + ((p / 2) & 1);
-    if (line >= 192 || column >= 32) return 0xFF; // a table moved off the screen
-    const uint8_t* screen = m.displayedScreen();
-    if (!(p & 1)) return screen[LineOffsetTable[line] + column];
-    return screen[kScreenPixelBytes + (line / 8) * 32 + column];
-}
-
 uint8_t PortRead(MachineState& m, uint16_t port) {
     if (!(port & 0x20)) return m.kempstonByte.load();
     if (!(port & 0x01)) {
@@ -99,18 +86,26 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
         if (m.tape.player.playing) v = TzxPlayerRead(m, v); // the EAR signal of a TZX tape
         return v;
     }
-    if (port & 0x02) return IdleBus(m);
-
-    if (m.model < Model128) return IdleBus(m);
     if (m.model >= ModelPlus2A) {
-        if (!(port & 0xF000)) return 0x01; // printer port
-        if (!(port & 0xE000)) return 0xFF; // 0x1FFD reads nothing back
-        if (!(port & 0xC000)) {            // 0x2FFD / 0x3FFD
+        // The gate array drives the bus only for the printer port's decoding.
+        if (port & 0x02) return 0xFF;
+        if (!(port & 0xF000)) return GateArrayBusRead(m); // printer port, no printer
+        if (!(port & 0xE000)) return 0xFF;                // 0x1FFD reads nothing back
+        if (!(port & 0xC000)) {                           // 0x2FFD / 0x3FFD
             if (m.model < ModelPlus3) return 0xFF;
             return readDisk(m, (port & 0x1000) != 0);
         }
+        if (!(port & 0x8000)) return 0xFF; // 0x7FFD: the 128's read fault is put right
     }
-    if (!(port & 0x8000)) return 0xFF; // 0x7FFD
+    if ((port & 0x02) || m.model < Model128) return IdleBus(m);
+    if (!(port & 0x8000)) {                        // 0x7FFD
+        if (m.model == ModelPentagon) return 0xFF; // a read of its own latch is not known
+        // The 128's paging latch is strobed by reads as well as writes: it
+        // takes whatever the idle bus carries.
+        const uint8_t v = IdleBus(m);
+        write128Paging(m, v);
+        return v;
+    }
     if (!(port & 0x4000)) return 0xFF; // 0xBFFD
     return readAy(m);
 }

@@ -18,10 +18,6 @@ uint8_t PortRead(MachineState& m, uint16_t port);
 // An OUT to `port`: ULA, paging, AY and disk-controller writes.
 void PortWrite(MachineState& m, uint16_t port, uint8_t value);
 
-// What the data bus holds at cpu.tstate when no device answers: 0xFF, or the
-// screen byte the ULA is fetching at that moment.
-uint8_t IdleBus(const MachineState& m);
-
 // Points the core's port hooks at PortRead and PortWrite.
 void InstallPortHandlers(MachineState& m);
 

@@ -34,14 +34,16 @@ void ResetMachine(MachineState& m) {
     m.ports.ula = 0, m.ports.paging128 = 0, m.ports.pagingPlus3 = 0, m.ports.aySelect = 0;
     m.kempstonByte.store(0);
 
+    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
+    SetContendedBanks(m.memory, m.timing.contendedBanks);
+    BuildContentionTable(m);
+    m.gateArrayLatch = GateArrayLatch{};
+
     mapSlotZero(m);
     MapPage(m.memory, 1, 5);
     MapPage(m.memory, 2, 2);
     MapPage(m.memory, 3, 0);
     m.screenOffset = kNormalScreenOffset;
-
-    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
-    BuildContentionTable(m);
     ResetSound(m); // the AY at power-on, output remade for the frame length
 
     InstallPortHandlers(m);

@@ -1,25 +1,34 @@
 #include "platform/headless_input.h"
 
+#include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace quib {
 
+namespace {
+
+uint64_t MonotonicNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000000 + uint64_t(t.tv_nsec);
+}
+
+} // namespace
+
 void InstallSystemClock(Host& host) {
-    using Clock = std::chrono::steady_clock;
-    host.readCounter = [](void*) {
-        return uint64_t(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-                .count());
-    };
+    host.readCounter = [](void*) { return MonotonicNanoseconds(); };
     host.counterFrequency = [](void*) { return uint64_t(1000000000); };
-    host.tickCount = [](void*) {
-        return uint32_t(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-                .count());
-    };
+    host.tickCount = [](void*) { return uint32_t(MonotonicNanoseconds() / 1000000); };
     host.sleepMilliseconds = [](void*, uint32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    host.sleepUntilCounter = [](void*, uint64_t counter) {
+        // Absolute, so a signal or a late start does not stretch the sleep.
+        const timespec until{time_t(counter / 1000000000), long(counter % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
     };
 }
 

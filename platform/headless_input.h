@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/device_services.h"
 
 namespace quib {
 
-// Points the clock services of `host` at the system's steady clock: a
-// nanosecond counter, a millisecond tick count and a real sleep.
+// Points the clock services of `host` at the system's monotonic clock: a
+// nanosecond counter, a millisecond tick count and real sleeps.
 void InstallSystemClock(Host& host);
 
 struct HeadlessInput {
@@ -47,13 +48,7 @@ struct HeadlessInput {
 // HeadlessInput that `get` finds behind host.context.
 template <HeadlessInput& (*get)(void*)> void InstallHeadlessInput(Host& host) {
     host.heldModifierKeys = [](void* c) { return get(c).heldModifiers.load(); };
-    host.joystickCount = [](void* c) { return get(c).joystickCount(); };
-    host.joystickCaps = [](void* c, uint32_t id, JoystickCaps& caps) {
-        return get(c).joystickCaps(id, caps);
-    };
-    host.joystickPosition = [](void* c, uint32_t id, JoystickPosition& position) {
-        return get(c).joystickPosition(id, position);
-    };
+    InstallJoystickServices<HeadlessInput, get>(host);
 }
 
 } // namespace quib

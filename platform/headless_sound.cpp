@@ -1,7 +1,6 @@
 #include "platform/headless_sound.h"
 
-#include <algorithm>
-#include <cstring>
+#include "platform/sound_ring.h"
 
 namespace quib {
 
@@ -50,11 +49,7 @@ uint32_t HeadlessSound::streamPosition(int stream) const {
 bool HeadlessSound::writeStream(int stream, uint32_t offset, const uint8_t* data, uint32_t size) {
     HeadlessSoundStream* s = find(streams, stream);
     if (!s || size > s->bytes.size()) return false;
-    const uint32_t length = uint32_t(s->bytes.size());
-    offset %= length;
-    const uint32_t first = std::min(size, length - offset); // the rest wraps to the start
-    std::memcpy(s->bytes.data() + offset, data, first);
-    std::memcpy(s->bytes.data(), data + first, size - first);
+    offset = CopyIntoRing(s->bytes, offset, data, size);
     if (followWriter && s->playing) s->position = offset;
     if (onWrite) onWrite(stream, data, size);
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/device_services.h"
 
 namespace quib {
 
@@ -44,18 +45,7 @@ struct HeadlessSound {
 // Points the sound services of `host` at the HeadlessSound that `get` finds
 // behind host.context.
 template <HeadlessSound& (*get)(void*)> void InstallHeadlessSound(Host& host) {
-    host.soundOpenDevice = [](void* c) { return get(c).openDevice(); };
-    host.soundCreateStream = [](void* c, int s, uint32_t rate, uint32_t bytes) {
-        return get(c).createStream(s, rate, bytes);
-    };
-    host.soundReleaseStream = [](void* c, int s) { get(c).releaseStream(s); };
-    host.soundPlayStream = [](void* c, int s, bool play) { get(c).playStream(s, play); };
-    host.soundStreamPosition = [](void* c, int s) { return get(c).streamPosition(s); };
-    host.soundWriteStream = [](void* c, int s, uint32_t offset, const uint8_t* data,
-                               uint32_t size) { return get(c).writeStream(s, offset, data, size); };
-    host.soundSetStreamVolume = [](void* c, int s, int32_t v) { get(c).setStreamVolume(s, v); };
-    host.soundGetStreamVolume = [](void* c, int s) { return get(c).streamVolume(s); };
-    host.soundSetStreamRate = [](void* c, int s, uint32_t rate) { get(c).setStreamRate(s, rate); };
+    InstallSoundServices<HeadlessSound, get>(host);
 }
 
 } // namespace quib

@@ -1,5 +1,6 @@
 #include "run/pacing.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quib {
@@ -10,15 +11,27 @@ bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
 
+// Sleeps through the smooth wait until the spin stretch before the due time,
+// then learns from how late the system woke: the stretch follows a late
+// wake-up at once and shrinks back slowly while wake-ups are prompt. Without
+// a sleep service the whole wait is spun.
+void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
+    if (!host.sleepUntilCounter) return;
+    const uint64_t f = pacing.counterFrequency;
+    const uint64_t shortest = f / 10000, longest = f / 250; // 0.1 ms to 4 ms
+    if (!pacing.spinStretch) pacing.spinStretch = f / 1000;
+    const uint64_t now = ReadCounter(host);
+    if (now >= pacing.smoothDue || pacing.smoothDue - now <= pacing.spinStretch) return;
+    const uint64_t wake = pacing.smoothDue - pacing.spinStretch;
+    host.sleepUntilCounter(host.context, wake);
+    const uint64_t woke = ReadCounter(host);
+    const uint64_t wanted = (woke > wake ? (woke - wake) * 2 : 0) + shortest;
+    uint64_t stretch = pacing.spinStretch;
+    stretch = wanted > stretch ? wanted : stretch - (stretch - wanted) / 16;
+    pacing.spinStretch = std::clamp(stretch, shortest, longest);
+}
+
 } // namespace
-
-uint64_t ReadCounter(const Host& host) {
-    return host.readCounter ? host.readCounter(host.context) : 0;
-}
-
-uint64_t ReadCounterFrequency(const Host& host) {
-    return host.readCounter && host.counterFrequency ? host.counterFrequency(host.context) : 0;
-}
 
 uint32_t ReadTickCount(const Host& host) {
     return host.tickCount ? host.tickCount(host.context) : 0;
@@ -44,6 +57,7 @@ void WaitSmooth(Pacing& pacing, const Host& host, uint32_t cycleMs, const std::a
         late = std::min<uint64_t>(now - pacing.smoothDue, std::numeric_limits<uint32_t>::max());
         if (late >= period) late = 0;
     } else {
+        SleepMostOfTheWait(pacing, host);
         while (ReadCounter(host) < pacing.smoothDue && !stopped(stop)) {
         }
     }

@@ -7,19 +7,18 @@
 
 namespace quib {
 
-// Smooth spins on the high-resolution counter; responsive sleeps 1 ms at a
-// time on the millisecond tick count, giving the processor back at the cost of
-// jitter.
+// Smooth waits on the high-resolution counter: it sleeps until shortly before
+// the frame is due and spins only the last stretch, so frames start on time
+// without the wait taking a processor. Responsive sleeps 1 ms at a time on the
+// millisecond tick count, at the cost of jitter.
 enum class PacingStyle : uint8_t { Smooth, Responsive };
 
 // Taken off the counter frequency whenever milliseconds become counter ticks,
 // so frames come a little early rather than late.
 inline constexpr uint32_t kCounterCorrection = 12000;
 
-// The host's clock services. A missing counter or tick count reads 0; a missing
-// sleep returns at once.
-uint64_t ReadCounter(const Host& host);
-uint64_t ReadCounterFrequency(const Host& host);
+// The host's clock services (ReadCounter and ReadCounterFrequency are in
+// host/host.h). A missing tick count reads 0; a missing sleep returns at once.
 uint32_t ReadTickCount(const Host& host);
 void SleepMilliseconds(const Host& host, uint32_t ms);
 
@@ -28,6 +27,9 @@ struct Pacing {
     uint32_t counterCorrection = kCounterCorrection;
     uint64_t smoothDue = 0;     // counter value at which the next frame may start
     uint32_t responsiveDue = 0; // tick count at which the next frame may start
+    // Counter ticks before the due time at which the smooth wait wakes to
+    // spin: a little more than the system's recent wake-up delays.
+    uint64_t spinStretch = 0;
 };
 
 // The smooth period of `cycleMs` in counter ticks.

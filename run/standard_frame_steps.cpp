@@ -51,6 +51,10 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
         auto& p = partsOf(c);
         SoundResume(p.machine, p.settings, p.host);
     };
+    s.showPaused = [](void* c, bool paused, bool redraw) {
+        auto& p = partsOf(c);
+        ShowPaused(p.machine, p.host, paused, redraw);
+    };
     s.soundStep = [](void* c) {
         auto& p = partsOf(c);
         SoundFrameTick(p.machine, p.settings, p.host);

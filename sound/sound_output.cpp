@@ -119,7 +119,10 @@ void SoundWriteFrame(MachineState& m, const Host& host, const uint8_t* beeper, c
             host.soundStreamPosition ? host.soundStreamPosition(host.context, stream) : 0;
         const uint32_t next = (out.slot[stream] + 1) % kSoundSlots;
         // Never write into the slot being played: lose this frame instead.
-        if (next == playing / size) continue;
+        if (next == playing / size) {
+            ++out.droppedFrames[stream];
+            continue;
+        }
         out.slot[stream] = next;
         if (host.soundWriteStream)
             host.soundWriteStream(host.context, stream, next * size, blocks[stream], size);

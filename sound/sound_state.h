@@ -67,10 +67,11 @@ struct SoundOutputState {
     bool deviceOpen = false;
     bool streamsExist = false;
     bool paused = false;
-    bool streamsStale = false;      // the frame length changed since the streams were made
-    uint32_t samplesPerFrame = 0;   // slot size of the existing streams
-    uint32_t baseRate = 0;          // their rate at 50 frames a second
-    std::array<uint32_t, 2> slot{}; // slot written last, per stream
+    bool streamsStale = false;               // the frame length changed since the streams were made
+    uint32_t samplesPerFrame = 0;            // slot size of the existing streams
+    uint32_t baseRate = 0;                   // their rate at 50 frames a second
+    std::array<uint32_t, 2> slot{};          // slot written last, per stream
+    std::array<uint64_t, 2> droppedFrames{}; // frames not written because the player was there
 };
 
 struct SoundState {

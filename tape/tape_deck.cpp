@@ -6,27 +6,31 @@
 
 namespace quib {
 
-void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
-    InsertTapFile(m, PaddedBytes::CopyOf(bytes));
+bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes) {
+    return InsertTapFile(m, PaddedBytes::CopyOf(bytes));
 }
 
-void InsertTapFile(MachineState& m, PaddedBytes&& bytes) {
+bool InsertTapFile(MachineState& m, PaddedBytes&& bytes) {
+    if (!IsReadableTapFile(bytes.span())) return false;
     SetTapeBytes(m.tape.tap, std::move(bytes));
     m.tape.tapeLoaded = true;
     m.tape.tapeBusy = false;
     EjectTzx(m);
+    return true;
 }
 
-void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
-    InsertTzxFile(m, PaddedBytes::CopyOf(bytes));
+bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
+    return InsertTzxFile(m, PaddedBytes::CopyOf(bytes));
 }
 
-void InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
+bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
+    if (!IsPlayableTzxFile(bytes.span())) return false;
     SetTzxBytes(m.tape.tzx, std::move(bytes));
     TzxPlayerReset(m);
     m.tape.player.playing = false;
     m.tape.tapeLoaded = false;
     m.tape.tapeBusy = false;
+    return true;
 }
 
 void EjectTzx(MachineState& m) {

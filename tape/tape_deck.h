@@ -9,14 +9,18 @@
 namespace quib {
 
 // A TAP or BLK file goes in for the traps: the TZX deck is emptied and stops.
-// The buffer is taken over, or the bytes copied into one.
-void InsertTapFile(MachineState& m, PaddedBytes&& bytes);
-void InsertTapFile(MachineState& m, std::span<const uint8_t> bytes);
+// A file whose first non-empty block is cut off by its end (an empty file
+// included) holds no tape: false, and the deck stays as it was. The buffer is
+// taken over, or the bytes copied into one.
+bool InsertTapFile(MachineState& m, PaddedBytes&& bytes);
+bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes);
 
 // A TZX file goes in, at its start with the player reset and stopped; the
-// TAP tape stays in the deck but no longer counts as loaded.
-void InsertTzxFile(MachineState& m, PaddedBytes&& bytes);
-void InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes);
+// TAP tape stays in the deck but no longer counts as loaded. A file without
+// the signature, of a major version other than 1 or without one whole block
+// holds no tape: false, and the deck stays as it was.
+bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes);
+bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes);
 
 // Empties the TZX deck and stops its player.
 void EjectTzx(MachineState& m);

@@ -79,6 +79,16 @@ const std::array<uint8_t, kDefaultTapeSize>& DefaultTape() {
     return kDefaultTape;
 }
 
+bool IsReadableTapFile(std::span<const uint8_t> tap) {
+    size_t at = 0;
+    while (tap.size() - at >= 2) {
+        const size_t length = tap[at] | size_t(tap[at + 1]) << 8;
+        if (length) return tap.size() - at - 2 >= length;
+        at += 2;
+    }
+    return false;
+}
+
 void SetTapeBytes(TapeImage& tape, std::span<const uint8_t> tap) {
     const size_t n = std::min<size_t>(tap.size(), std::numeric_limits<uint32_t>::max());
     SetTapeBytes(tape, PaddedBytes::CopyOf(tap.first(n)));

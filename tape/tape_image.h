@@ -32,6 +32,9 @@ constexpr size_t kDefaultTapeSize = 65;
 // no tape is loaded. A +3 that cannot boot its disk falls back to it.
 const std::array<uint8_t, kDefaultTapeSize>& DefaultTape();
 
+// The bytes hold a tape: a first non-empty block that the data holds whole.
+bool IsReadableTapFile(std::span<const uint8_t> tap);
+
 // Replaces the tape by `tap` (TAP or BLK file bytes), rewound.
 void SetTapeBytes(TapeImage& tape, std::span<const uint8_t> tap);
 void SetTapeBytes(TapeImage& tape, PaddedBytes&& tap);

@@ -10,6 +10,9 @@ namespace {
 
 constexpr char kTzxSignature[] = "ZXTape!";
 constexpr size_t kSignatureLength = sizeof kTzxSignature - 1;
+constexpr uint8_t kSignatureEnd = 0x1A;
+constexpr size_t kHeaderSize = 10; // signature, its end byte, major and minor version
+constexpr uint8_t kMajorVersion = 1;
 
 // Little-endian reads that give 0 past the end of `data`.
 struct Reader {
@@ -72,6 +75,13 @@ uint64_t TzxBlockSize(std::span<const uint8_t> data, uint64_t offset) {
 
 uint64_t TzxBlockSize(const TzxImage& tzx, uint64_t offset) {
     return TzxBlockSize(tzx.bytes.span(), offset);
+}
+
+bool IsPlayableTzxFile(std::span<const uint8_t> file) {
+    if (file.size() <= kHeaderSize || std::memcmp(file.data(), kTzxSignature, kSignatureLength) ||
+        file[kSignatureLength] != kSignatureEnd || file[kSignatureLength + 1] != kMajorVersion)
+        return false;
+    return TzxBlockSize(file, kHeaderSize) <= file.size() - kHeaderSize;
 }
 
 bool TzxPresent(const TzxImage& tzx) {

@@ -60,6 +60,10 @@ uint64_t TzxBlockSize(const TzxImage& tzx, uint64_t offset);
 // The data holds a TZX tape: it begins with "ZXTape!".
 bool TzxPresent(const TzxImage& tzx);
 
+// The bytes are a TZX tape this program plays: the signature and its end
+// byte, major version 1, and at least one whole block after the header.
+bool IsPlayableTzxFile(std::span<const uint8_t> file);
+
 // Replaces the image by the bytes of a TZX file, at position 0.
 void SetTzxBytes(TzxImage& tzx, std::span<const uint8_t> file);
 void SetTzxBytes(TzxImage& tzx, PaddedBytes&& file);

@@ -13,8 +13,12 @@ struct QuibrunResult {
     std::string out;
 };
 
-inline QuibrunResult RunQuibrun(const std::string& arguments) {
-    const std::string command = std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
+// Runs from `folder` when one is given, behind `prefix` (a command such as
+// timeout) when one is given.
+inline QuibrunResult RunQuibrun(const std::string& arguments, const std::string& folder = {},
+                                const std::string& prefix = {}) {
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") + prefix +
+                                std::string(QUIBRUN_PATH) + " " + arguments + " 2>&1";
     QuibrunResult r{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;

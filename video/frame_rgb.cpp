@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "video/colour_tables.h"
+#include "video/display_output.h"
 
 namespace quib {
 
@@ -15,26 +15,24 @@ uint8_t Expand(unsigned value, unsigned max) {
 } // namespace
 
 std::vector<uint8_t> FrameToRgb(const FrameBitmap& frame, bool scanLines) {
-    const uint32_t w = frame.width(), h = frame.height();
+    DisplayOverlays overlays;
+    overlays.scanLines = scanLines;
+    DisplayPicture picture;
+    ComposeFrame(frame, overlays, picture);
+    const uint32_t w = picture.width, h = picture.height;
     std::vector<uint8_t> rgb(size_t(w) * h * 3);
-    const bool fullScreen = frame.fullScreen();
-    const Palette palette = BuildPalette(fullScreen && scanLines);
+    uint8_t* out = rgb.data();
     for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* out = rgb.data() + size_t(y) * w * 3;
-        if (fullScreen && (y & 1) && !scanLines) {
-            std::memcpy(out, out - size_t(w) * 3, size_t(w) * 3);
-            continue;
-        }
-        const uint8_t* row = frame.bits + y * frame.pitch;
+        const uint8_t* row = picture.bytes.data() + size_t(y) * picture.pitch;
         for (uint32_t x = 0; x < w; ++x, out += 3) {
-            if (frame.format == PixelFormat8) {
-                const Rgb c = palette[row[x]];
-                out[0] = c.r, out[1] = c.g, out[2] = c.b;
+            if (picture.format == PixelFormat8) {
+                const uint32_t c = picture.colourTable[row[x]];
+                out[0] = uint8_t(c >> 16), out[1] = uint8_t(c >> 8), out[2] = uint8_t(c);
                 continue;
             }
             uint16_t v;
             std::memcpy(&v, row + 2 * x, 2);
-            if (frame.format == PixelFormat15) {
+            if (picture.format == PixelFormat15) {
                 out[0] = Expand((v >> 10) & 31, 31);
                 out[1] = Expand((v >> 5) & 31, 31);
             } else {

@@ -8,8 +8,8 @@
 namespace quib {
 
 // width x height x 3 bytes, row by row. The full-screen layout gets what the
-// display does to it: with scan lines, the brighter colour set and black odd
-// rows; without, each odd row repeating the row above.
+// display does to it (ComposeFrame, without overlays): with scan lines, the
+// brighter colour set and black odd rows; without, the line fill.
 std::vector<uint8_t> FrameToRgb(const FrameBitmap& frame, bool scanLines);
 
 } // namespace quib

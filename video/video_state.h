@@ -2,6 +2,7 @@
 // The video side of the machine: border changes of the running frame, the
 // FLASH and frame-skip counters, and the bitmaps frames are rendered into.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,24 @@ struct BorderChangeList {
     uint32_t count = 1;
 };
 
+// Counter ticks spent in the video work and frames presented, summed over the
+// current second. The redraw of a stopped machine adds to them from the user
+// interface thread while the emulation thread reads and clears them.
+struct VideoStatistics {
+    std::atomic<uint64_t> frames{0}; // presented
+    std::atomic<uint64_t> zlt{0};    // RenderScreen
+    std::atomic<uint64_t> rlt{0};    // RenderBorder
+    std::atomic<uint64_t> blt{0};    // the display's present
+
+    VideoStatistics() = default;
+    // Copies of a machine (snapshots, tests) take the sums as they stand.
+    VideoStatistics(const VideoStatistics& o) { *this = o; }
+    VideoStatistics& operator=(const VideoStatistics& o) {
+        frames = o.frames.load(), zlt = o.zlt.load(), rlt = o.rlt.load(), blt = o.blt.load();
+        return *this;
+    }
+};
+
 struct VideoState {
     BorderChangeList border;
     uint32_t lastBorderCount = 0; // entries of the border last drawn; 0 before the first
@@ -27,13 +46,20 @@ struct VideoState {
     uint8_t flashCounter = 0;
     int32_t frameSkipCounter = 0;
 
-    bool keyboardHelp = false; // show the keyboard picture instead of the machine's screen
+    bool keyboardHelp = false;  // show the keyboard picture instead of the machine's screen
+    bool pausedDisplay = false; // the emulation is paused: the display may say so
+
+    VideoStatistics statistics;
 
     // The engine's own frame bitmaps, allocated on first use. The full-screen
     // one keeps its border between frames, which the border skip relies on.
     std::vector<uint8_t> windowBits;
     std::vector<uint8_t> fullScreenBits;
     std::vector<uint8_t> windowBorderBits;
+    // What was rendered last, so a paused display can be shown again as it was.
+    bool rendered = false;
+    DisplayMode renderedMode;
+    bool renderedWindowBorder = false;
 };
 
 } // namespace quib

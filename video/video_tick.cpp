@@ -44,6 +44,38 @@ FrameBitmap Bitmap(std::vector<uint8_t>& bits, FrameLayout layout, PixelFormat f
     return b;
 }
 
+// Runs `work` and adds the counter ticks it took to `sum`.
+template <class Work> void Timed(const Host& host, std::atomic<uint64_t>& sum, Work work) {
+    const uint64_t begin = ReadCounter(host);
+    work();
+    sum.fetch_add(ReadCounter(host) - begin, std::memory_order_relaxed);
+}
+
+// The window with the border (bWindowBorder) has a bitmap of its own; its
+// border comes from the full-screen one, which keeps it between frames.
+FrameBitmap TargetFor(VideoState& v, const DisplayMode& mode, bool windowBorder) {
+    if (mode.fullScreen) return Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
+    if (windowBorder)
+        return Bitmap(v.windowBorderBits, FrameLayout::WindowBorder, mode.windowFormat);
+    return Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+}
+
+// The paper area of a target, as a window-layout bitmap RenderScreen draws into.
+FrameBitmap PaperOf(const FrameBitmap& target) {
+    if (!target.windowBorder()) return target;
+    FrameBitmap paper = target;
+    paper.layout = FrameLayout::Window;
+    paper.bits += ptrdiff_t(kWindowBorderPaperY) * target.pitch +
+                  kWindowBorderPaperX * target.bytesPerPixel();
+    return paper;
+}
+
+void Present(MachineState& m, const Host& host, const FrameBitmap& target) {
+    VideoStatistics& st = m.video.statistics;
+    if (host.presentFrame) Timed(host, st.blt, [&] { host.presentFrame(host.context, target); });
+    st.frames.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Renders the chosen source into the engine's bitmap for the display's
 // layout and presents it. False when there is no display.
 bool RenderAndPresent(MachineState& m, const Host& host) {
@@ -51,27 +83,39 @@ bool RenderAndPresent(MachineState& m, const Host& host) {
     if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
     VideoState& v = m.video;
     const ScreenSource source = ChooseSource(m);
-    FrameBitmap target;
+    const FrameBitmap target = TargetFor(v, mode, m.bWindowBorder);
     if (mode.fullScreen) {
-        target = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
         const bool lights = DiskMotorOn(m) || m.tape.tapeBusy || m.tape.player.playing;
-        RenderBorder(target, v, m.timing, lights);
-    } else if (m.bWindowBorder) {
+        Timed(host, v.statistics.rlt, [&] { RenderBorder(target, v, m.timing, lights); });
+    } else if (target.windowBorder()) {
         const FrameBitmap full = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
-        RenderBorder(full, v, m.timing, false);
-        target = Bitmap(v.windowBorderBits, FrameLayout::WindowBorder, mode.windowFormat);
-        CopyBorderToWindow(full, target);
-    } else {
-        target = Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+        Timed(host, v.statistics.rlt, [&] {
+            RenderBorder(full, v, m.timing, false);
+            CopyBorderToWindow(full, target);
+        });
     }
-    FrameBitmap paper = target;
-    if (target.windowBorder()) {
-        paper.layout = FrameLayout::Window;
-        paper.bits += ptrdiff_t(kWindowBorderPaperY) * target.pitch +
-                      kWindowBorderPaperX * target.bytesPerPixel();
-    }
-    RenderScreen(paper, source.pixels, source.attributes, v.FlashPhase, source.perLine);
-    if (host.presentFrame) host.presentFrame(host.context, target);
+    Timed(host, v.statistics.zlt, [&] {
+        RenderScreen(PaperOf(target), source.pixels, source.attributes, v.FlashPhase,
+                     source.perLine);
+    });
+    v.rendered = true;
+    v.renderedMode = mode;
+    v.renderedWindowBorder = m.bWindowBorder;
+    Present(m, host, target);
+    return true;
+}
+
+// Presents the frame rendered last again, when the display still wants that
+// layout and format; otherwise renders afresh.
+bool PresentAgain(MachineState& m, const Host& host) {
+    DisplayMode mode;
+    if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
+    VideoState& v = m.video;
+    const bool same = v.rendered && mode.fullScreen == v.renderedMode.fullScreen &&
+                      (mode.fullScreen || (mode.windowFormat == v.renderedMode.windowFormat &&
+                                           m.bWindowBorder == v.renderedWindowBorder));
+    if (!same) return RenderAndPresent(m, host);
+    Present(m, host, TargetFor(v, mode, m.bWindowBorder));
     return true;
 }
 
@@ -106,6 +150,15 @@ bool RedrawStoppedMachine(MachineState& m, const Host& host) {
         std::memcpy(m.snapshot.attributes.data(), attributes, kScreenAttributeBytes);
     }
     return RenderAndPresent(m, host);
+}
+
+void ShowPaused(MachineState& m, const Host& host, bool paused, bool redraw) {
+    m.video.pausedDisplay = paused;
+    if (!paused) return;
+    if (redraw)
+        RedrawStoppedMachine(m, host);
+    else
+        PresentAgain(m, host);
 }
 
 const uint8_t* KeyboardHelpScreen() {

@@ -18,6 +18,11 @@ void VideoFrameTick(MachineState& m, const Settings& settings, const Host& host)
 // when there is no display.
 bool RedrawStoppedMachine(MachineState& m, const Host& host);
 
+// The emulation was paused or resumed: the display's paused flag follows, and
+// a paused display is shown again with it (the paused picture appears when
+// bPausedInfo is on), rendered anew first when `redraw` asks for it.
+void ShowPaused(MachineState& m, const Host& host, bool paused, bool redraw);
+
 // True while the +3's disk motor runs (its light covers part of the border).
 bool DiskMotorOn(const MachineState& m);
 

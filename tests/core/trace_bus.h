@@ -19,6 +19,7 @@ struct TraceBus {
         if (log) log->push_back({c.t, 'M', a});
     }
     template <class Cpu> static bool contends(Cpu&, uint16_t) { return true; }
+    static constexpr bool kInternalCycles = true;
     template <class Cpu> static void io(Cpu& c, uint16_t port) {
         auto mark = [&] {
             if (log) log->push_back({c.t, 'P', port});

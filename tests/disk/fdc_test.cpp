@@ -310,32 +310,29 @@ struct NoticeLog {
     }
 };
 
-TEST(Fdc, SavesWaitWhileTheMotorRuns) {
+// A game that runs from disk never stops the motor: only a command caught
+// halfway stops a save.
+TEST(Fdc, SavesWaitOnlyForACommandHalfway) {
     const struct {
-        bool motor, hack, busy, allowed;
-        const char* notice;
+        bool motor, busy, allowed;
     } cases[] = {
-        {false, false, true, true, nullptr},
-        {true, false, false, false, kDiskMotorOnNotice},
-        {true, true, false, true, nullptr},
-        {true, true, true, false, kFdcNotReadyNotice},
+        {false, false, true},
+        {true, false, true},
+        {false, true, false},
+        {true, true, false},
     };
     for (const auto& c : cases) {
         auto m = std::make_unique<MachineState>();
         m->ports.pagingPlus3 = c.motor ? 0x08 : 0x00;
         if (c.busy) FdcWriteData(m->diskState, 0x46); // waiting for parameters
         NoticeLog log;
-        EXPECT_EQ(DiskAllowsSave(*m, log.host(), c.hack), c.allowed);
-        if (c.notice) {
-            EXPECT_EQ(log.texts, std::vector<std::string>{c.notice});
-        } else {
+        EXPECT_EQ(DiskAllowsSave(*m, log.host()), c.allowed);
+        if (c.allowed) {
             EXPECT_TRUE(log.texts.empty());
+        } else {
+            EXPECT_EQ(log.texts, std::vector<std::string>{kFdcNotReadyNotice});
         }
     }
-    EXPECT_EQ(std::string(kDiskMotorOnNotice),
-              "ERROR: Emulated disk motor is on.\n\nThis release of quib cannot save while the "
-              "emulated floppy drive's motor is on. Please try again later, when the DISK light "
-              "on the status bar is not green.");
     EXPECT_EQ(std::string(kFdcNotReadyNotice),
               "ERROR: FDC status is not READY.\n\nTough luck! Try again later.");
 }

@@ -11,8 +11,10 @@
 #include <iterator>
 #include <memory>
 
+#include "core/z80.h"
 #include "disk/disk_image.h"
 #include "files/riff_container.h"
+#include "machine/ports.h"
 #include "machine/reset.h"
 #include "run/start_machine.h"
 #include "tape/tape_deck.h"
@@ -39,10 +41,6 @@ constexpr const char* kSaveTypeError =
 constexpr const char* kNoTapeData = "ERROR: No tape data.";
 constexpr const char* kNoDiskData = "ERROR: No disk data.";
 constexpr const char* kWrongDiskFormat = "ERROR: Current disk data is not in the requested format.";
-constexpr const char* kMotorOn =
-    "ERROR: Emulated disk motor is on.\n\nThis release of quib cannot save while the emulated "
-    "floppy drive's motor is on. Please try again later, when the DISK light on the status bar "
-    "is not green.";
 constexpr const char* kFdcNotReady =
     "ERROR: FDC status is not READY.\n\nTough luck! Try again later.";
 constexpr const char* kCreateFailed =
@@ -391,18 +389,121 @@ TEST_F(FileDoor, ContainersKeepTheirDetailsOnlyWhenOpenedDirectly) {
     EXPECT_EQ(log.only(), "");
 }
 
-TEST_F(FileDoor, ATruncatedSnapshotReadsZerosBeyondItsEnd) {
-    std::vector<uint8_t> sna = ReadFile(Software("hello_sna_00.sna"));
-    sna.resize(1000);
-    sna[23] = 0x00, sna[24] = 0x80; // SP 0x8000, in memory the file no longer holds
-    for (int i = 0; i < 6912; ++i) m.displayedScreen()[i] = 0xAA;
-    ASSERT_TRUE(OpenFileByName(c, put("short.sna", sna), 0));
-    EXPECT_EQ(files.workBuffer.size(), 1000u);
-    EXPECT_EQ(0, std::memcmp(m.displayedScreen(), sna.data() + 27, 1000 - 27));
-    const uint8_t* rest = m.displayedScreen() + (1000 - 27);
-    EXPECT_TRUE(std::all_of(rest, rest + 6912 - (1000 - 27), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(m.cpu.PC, 0);
-    EXPECT_EQ(m.cpu.SP, 0x8002);
+// Files of a known extension whose bytes are no such file: refused with the
+// open-failure notice, and the machine, tapes and disk stay as they were.
+TEST_F(FileDoor, FilesThatAreNoSpectrumFileAreRefusedAndNothingChanges) {
+    const std::vector<uint8_t> sna = ReadFile(Software("hello_sna_00.sna"));
+    const std::vector<uint8_t> z80v1 = ReadFile(Software("hello_z80_00_v1.z80"));
+    const std::vector<uint8_t> z80v2 = ReadFile(Software("SFX_v2.z80"));
+    const std::vector<uint8_t> tzx = ReadFile(Software("hello_tzx_00.tzx"));
+    const std::vector<uint8_t> dsk = ReadFile(Software("msnampac_a358e68.dsk"));
+    const auto cut = [](std::vector<uint8_t> bytes, size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    const auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<uint8_t> trailing = z80v1;
+    trailing.insert(trailing.end(), 1000, 0x11);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty.tap", {}},
+        {"empty.tzx", {}},
+        {"empty.sna", {}},
+        {"empty.z80", {}},
+        {"empty.scr", {}},
+        {"empty.dsk", {}},
+        {"empty.zxs", {}},
+        {"short.sna", cut(sna, 1000)},
+        {"long.sna", std::vector<uint8_t>(sna.size() + 1, 0)},
+        {"header.z80", cut(z80v2, 29)},
+        {"length.z80", with(z80v2, 30, 24)},
+        {"cut.z80", cut(z80v2, z80v2.size() - 1)},
+        {"noblocks.z80", cut(z80v2, 32 + 54)},
+        {"cutv1.z80", cut(z80v1, z80v1.size() / 2)},
+        {"trailing.z80", trailing},
+        {"raw.z80", with(cut(z80v1, 30 + 1000), 12, 0)},
+        {"unsigned.tzx", with(tzx, 0, 'X')},
+        {"version2.tzx", with(tzx, 8, 2)},
+        {"headeronly.tzx", cut(tzx, 10)},
+        {"cutblock.tzx", cut(tzx, 12)},
+        {"cut.tap", {0x13, 0x00, 0x00, 0x03}},
+        {"emptyblocks.tap", {0x00, 0x00, 0x00, 0x00}},
+        {"small.scr", std::vector<uint8_t>(6911, 0x38)},
+        {"large.scr", std::vector<uint8_t>(6913, 0x38)},
+        {"junk.dsk", std::vector<uint8_t>(5000, 0x41)},
+        {"header.dsk", cut(dsk, 200)},
+    };
+    // A machine with something of everything in it.
+    ASSERT_TRUE(OpenFileByName(c, copyOf("hello_tap_00.tap"), 0));
+    InsertTzxFile(m, tzx);
+    for (int i = 0; i < 50; ++i) RunFrame(m);
+    const MachineModel model = m.model;
+    const Z80State cpu = m.cpu;
+    const auto memory = m.memory.store.bytes;
+    const std::vector<uint8_t> tape(m.tape.tap.data().begin(), m.tape.tap.data().end());
+    const uint32_t tzxLength = m.tape.tzx.length();
+    const bool tapeLoaded = m.tape.tapeLoaded;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        log.texts.clear();
+        EXPECT_FALSE(OpenFileByName(c, put(k.name, k.bytes), 0));
+        EXPECT_EQ(log.texts.back(), kOpenFailed);
+        EXPECT_EQ(m.model, model);
+        EXPECT_EQ(m.cpu.PC, cpu.PC);
+        EXPECT_EQ(m.cpu.SP, cpu.SP);
+        EXPECT_TRUE(m.memory.store.bytes == memory);
+        EXPECT_TRUE(std::ranges::equal(m.tape.tap.data(), tape));
+        EXPECT_EQ(m.tape.tapeLoaded, tapeLoaded);
+        EXPECT_EQ(m.tape.tzx.length(), tzxLength);
+        EXPECT_FALSE(files.diskLoaded);
+    }
+}
+
+// Real archives often start with a read-me or a folder: the first entry of a
+// kind the program opens is taken, and the archive still counts as holding
+// more than one entry.
+TEST_F(FileDoor, ArchivesOpenTheirFirstEntryOfAKindTheProgramOpens) {
+    const std::vector<uint8_t> tap = ReadFile(Software("hello_tap_00.tap"));
+    const std::vector<uint8_t> sna = ReadFile(Software("hello_sna_00.sna"));
+    std::vector<uint8_t> zip;
+    test::ZipEntryRecipe folder;
+    folder.name = "hello/";
+    folder.method = 0;
+    test::AppendEntry(zip, folder);
+    test::ZipEntryRecipe readme;
+    readme.name = "hello/README.TXT";
+    readme.content = {'h', 'i'};
+    readme.descriptor = true;
+    readme.zeroHeaderSizes = true; // streamed: only the data tells where it ends
+    test::AppendEntry(zip, readme);
+    test::ZipEntryRecipe tape;
+    tape.name = "hello/HELLO.TAP";
+    tape.content = tap;
+    test::AppendEntry(zip, tape);
+    test::ZipEntryRecipe snapshot;
+    snapshot.name = "hello/HELLO.SNA";
+    snapshot.content = sna;
+    test::AppendEntry(zip, snapshot);
+
+    const std::string name = put("hello.zip", zip);
+    ASSERT_TRUE(OpenFileByName(c, name, 0)) << log.only();
+    EXPECT_EQ(log.only(), "WARNING: ZIP file contains more than one entry.");
+    EXPECT_TRUE(std::ranges::equal(m.tape.tap.data(), tap));
+    EXPECT_TRUE(m.tape.tapeLoaded);
+    EXPECT_EQ(files.currentFileName, name);
+
+    // Only entries the program does not open: the open fails as before.
+    std::vector<uint8_t> notes;
+    test::AppendEntry(notes, folder);
+    test::AppendEntry(notes, readme);
+    log.texts.clear();
+    EXPECT_FALSE(OpenFileByName(c, put("notes.zip", notes), 0));
+    EXPECT_EQ(log.only(), kOpenFailed);
 }
 
 TEST_F(FileDoor, RelativeNamesAreTakenFromTheFolderOfTheLastOpen) {
@@ -608,29 +709,34 @@ TEST_F(FileDoor, SaveAsDiskTakesTheImageDriveAHolds) {
     EXPECT_EQ(log.only(), "");
 }
 
-TEST_F(FileDoor, TheDiskMotorStopsEverySave) {
+// A game that runs from disk never turns the motor off: it is saved with the
+// machine. Only a controller caught in the middle of a command stops a save.
+TEST_F(FileDoor, OnlyACommandHalfwayStopsASave) {
     const std::string d = dir.path.string();
     files.currentFileName = d + "/game.zxs";
     m.ports.pagingPlus3 |= 0x08;
-    EXPECT_FALSE(SaveFile(c, 0));
-    EXPECT_EQ(log.only(), kMotorOn);
-    log.texts.clear();
-    EXPECT_FALSE(SaveFileAs(c, d + "/game.sna", 0));
-    EXPECT_EQ(log.only(), kMotorOn);
-
-    settings.bFDCSaveHack = 1;
     m.diskState.fdc.phase = FdcParameterPhase;
+    EXPECT_FALSE(SaveFile(c, 0));
+    EXPECT_EQ(log.only(), kFdcNotReady);
     log.texts.clear();
     EXPECT_FALSE(SaveFileAs(c, d + "/game.sna", 0));
     EXPECT_EQ(log.only(), kFdcNotReady);
     EXPECT_TRUE(fs::is_empty(dir.path));
     EXPECT_EQ(files.currentFileName, d + "/game.zxs");
 
-    // An idle controller lets the save through.
+    // On a +3 running from disk the container keeps the motor running.
+    ChangeModel(m, ModelPlus3, true);
     m.diskState.fdc.phase = FdcCommandPhase;
+    PortWrite(m, 0x1FFD, 0x0C); // motor on, 48 BASIC ROM half
     log.texts.clear();
-    EXPECT_TRUE(SaveFileAs(c, d + "/game.sna", 0));
+    ASSERT_TRUE(SaveFileAs(c, d + "/disk.zxs", 0));
+    EXPECT_TRUE(SaveFileAs(c, d + "/disk.z80", 0));
     EXPECT_EQ(log.only(), "");
+    for (const char* name : {"/disk.zxs", "/disk.z80"}) {
+        PortWrite(m, 0x1FFD, 0x00);
+        ASSERT_TRUE(OpenFileByName(c, d + name, 0));
+        EXPECT_EQ(m.ports.pagingPlus3, 0x0C) << name;
+    }
 }
 
 TEST_F(FileDoor, AFailedSaveLeavesTheOldFileWhole) {

@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 TEST(Scr, LoadsOntoTheDisplayedScreenOnly) {
     for (bool shadow : {false, true}) {
-        auto m = SwitchedOn(Model128);
+        auto m = PoweredOn(Model128);
         Scramble(*m, 4);
         PortWrite(*m, 0x7FFD, shadow ? 0x08 : 0x00);
         const Z80State cpu = m->cpu;
@@ -36,16 +36,16 @@ TEST(Scr, LoadsOntoTheDisplayedScreenOnly) {
     }
 }
 
-TEST(Scr, ShortFileLeavesZerosAndLongFileIsCut) {
-    auto m = SwitchedOn(Model48K);
+TEST(Scr, OnlyAScreensSizeIsAScreen) {
+    auto m = PoweredOn(Model48K);
     FillStartupScreen(*m);
-    LoadScr(*m, Bytes(100, 0x47));
-    const Bytes shown = BuildScr(*m);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x47), 100);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x00), kScreenBytes - 100);
-    m->memory.store.page(5)[kScreenBytes] = 0x12;
-    LoadScr(*m, Bytes(kScreenBytes + 50, 0x38));
-    EXPECT_EQ(m->memory.store.page(5)[kScreenBytes], 0x12);
+    const Bytes before = BuildScr(*m);
+    for (size_t size :
+         {size_t(0), size_t(100), size_t(kScreenBytes - 1), size_t(kScreenBytes + 50)})
+        EXPECT_FALSE(LoadScr(*m, Bytes(size, 0x47))) << size;
+    EXPECT_EQ(BuildScr(*m), before);
+    EXPECT_TRUE(LoadScr(*m, Bytes(kScreenBytes, 0x47)));
+    EXPECT_EQ(BuildScr(*m), Bytes(kScreenBytes, 0x47));
 }
 
 } // namespace

@@ -20,11 +20,13 @@ struct Entry {
     uint32_t length;
 };
 
-// A version-2 48K file with no blocks, then "SLT", the table and `data`.
+// A version-2 48K file with one small block, then "SLT", the table and `data`.
+constexpr size_t kSltTag = 62;
 Bytes sltFile(const std::vector<Entry>& table, const Bytes& data, bool closeTable = true) {
-    Bytes f(61, 0); // the headers, the closing block header, "SLT"
+    Bytes f(kSltTag + 3, 0); // the headers, a block, the closing block header, "SLT"
     f[30] = 23;
-    f[58] = 'S', f[59] = 'L', f[60] = 'T';
+    f[55] = 1, f[57] = 8; // one byte for bank 5
+    f[kSltTag] = 'S', f[kSltTag + 1] = 'L', f[kSltTag + 2] = 'T';
     auto put = [&](uint64_t v, int n) {
         for (int i = 0; i < n; ++i) f.push_back(uint8_t(v >> (8 * i)));
     };
@@ -42,7 +44,7 @@ Bytes level(const MachineState& m, uint8_t number) {
 TEST(Slt, TableFindsEachLevelsData) {
     const Bytes data = {1, 1, 1, 3, 3, 3, 3, 2, 2};
     const Bytes f = sltFile({{1, 1, 3}, {1, 3, 4}, {0x0101, 0x0202, 2}}, data);
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     ASSERT_TRUE(m->sltLevels.present);
     EXPECT_EQ(m->sltLevels.entries.size(), 3u);
@@ -54,7 +56,7 @@ TEST(Slt, TableFindsEachLevelsData) {
 
 TEST(Slt, OnlyTheFirstMatchCounts) {
     const Bytes f = sltFile({{2, 5, 2}, {1, 5, 0}, {1, 5, 3}}, {9, 9, 7, 7, 7});
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     EXPECT_EQ(level(*m, 5), Bytes{}) << "the first level-5 data entry is empty";
 }
@@ -63,7 +65,7 @@ TEST(Slt, TableOrDataRunningOffTheFileStops) {
     {
         // No closing entry: the table ends with the file.
         const Bytes f = sltFile({{1, 1, 100}, {1, 2, 100}}, {}, false);
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         LoadZ80(*m, f);
         ASSERT_TRUE(m->sltLevels.present);
         EXPECT_EQ(m->sltLevels.entries.size(), 2u);
@@ -73,7 +75,7 @@ TEST(Slt, TableOrDataRunningOffTheFileStops) {
         // Lengths far beyond the data, and their sum beyond 32 bits.
         const Bytes f = sltFile({{1, 1, 3}, {1, 2, 0xFFFFFFFF}, {1, 3, 0xFFFFFFFF}, {1, 4, 5}},
                                 {4, 5, 6, 7, 8});
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         LoadZ80(*m, f);
         EXPECT_EQ(level(*m, 1), (Bytes{4, 5, 6}));
         EXPECT_EQ(level(*m, 2), (Bytes{7, 8}));
@@ -84,11 +86,11 @@ TEST(Slt, TableOrDataRunningOffTheFileStops) {
 
 TEST(Slt, OtherLoadsForgetTheTable) {
     const Bytes f = sltFile({{1, 1, 1}}, {1});
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     ASSERT_TRUE(m->sltLevels.present);
     Bytes plain = f;
-    plain[58] = 'X'; // "XLT": no table
+    plain[kSltTag] = 'X'; // "XLT": no table
     LoadZ80(*m, plain);
     EXPECT_FALSE(m->sltLevels.present);
     LoadZ80(*m, f);
@@ -98,7 +100,7 @@ TEST(Slt, OtherLoadsForgetTheTable) {
 }
 
 TEST(Slt, LevelDecodesThroughTheWriteMapAndWraps) {
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     const Bytes rom(m->memory.store.page(kBasicRomPage), m->memory.store.page(kBasicRomPage) + 8);
     // ED ED 3 AA, 11, lone ED then 22, and ED ED 0 xx which gives nothing.
     WriteSltLevel(*m, Bytes{0xED, 0xED, 0x03, 0xAA, 0x11, 0xED, 0x22, 0xED, 0xED, 0x00, 0x99},

@@ -32,7 +32,7 @@ TEST(Sna, LoadsEveryHeaderField) {
     f[19] = 0x04, f[20] = 0xC5, f[21] = 0x21, f[22] = 0x43; // IFF, R, F, A
     f[25] = 1, f[26] = 0xFD;
     f[27] = 0xAB, f[27 + 0x7FFF] = 0xCD, f[kSnaSize - 1] = 0xEF;
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     Scramble(*m, 1);
     LoadSna(*m, f);
     const Z80State& s = m->cpu;
@@ -72,7 +72,7 @@ TEST(Sna, InterruptStateAndModeAreNormalised) {
     for (const auto& c : cases) {
         Bytes f = sna48(0x8000, 0);
         f[19] = c.iff, f[25] = c.im;
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         LoadSna(*m, f);
         EXPECT_EQ(m->cpu.IFF1, c.wantIff) << int(c.iff);
         EXPECT_EQ(m->cpu.IFF2, c.wantIff) << int(c.iff);
@@ -83,7 +83,7 @@ TEST(Sna, InterruptStateAndModeAreNormalised) {
 TEST(Sna, PopsPcThroughTheMemoryMap) {
     {
         // From ROM: PC is the ROM's first two bytes, the zeros go to the sink.
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         Bytes rom(m->memory.store.page(kBasicRomPage), m->memory.store.page(kBasicRomPage) + 16);
         LoadSna(*m, sna48(0x0000, 0));
         EXPECT_EQ(m->cpu.PC, uint16_t(rom[0] | rom[1] << 8));
@@ -94,7 +94,7 @@ TEST(Sna, PopsPcThroughTheMemoryMap) {
     }
     {
         // Across the top of memory: low byte at 0xFFFF, high byte at 0x0000.
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         Bytes f = sna48(0xFFFF, 0, 0x11);
         f[kSnaSize - 1] = 0x9A;
         LoadSna(*m, f);
@@ -104,18 +104,21 @@ TEST(Sna, PopsPcThroughTheMemoryMap) {
     }
 }
 
-TEST(Sna, ShortFileReadsAsZeros) {
-    Bytes f = sna48(0x4010, 0xBEEF, 0x5A);
-    f.resize(1000);
-    auto m = SwitchedOn(Model48K);
-    Scramble(*m, 2);
-    LoadSna(*m, f);
-    EXPECT_EQ(m->cpu.PC, 0xBEEF);
-    const PageMap& map = m->memory.map;
-    EXPECT_EQ(map.readByte(0x4000), 0x5A);
-    EXPECT_EQ(map.readByte(uint16_t(0x4000 + 1000 - 27 - 1)), 0x5A);
-    for (uint32_t a = 0x4000 + 1000 - 27; a <= 0xFFFF; ++a)
-        ASSERT_EQ(map.readByte(uint16_t(a)), 0) << std::hex << a;
+// Only the three sizes of the two forms are SNA files; anything else is
+// refused before the machine is touched.
+TEST(Sna, OtherSizesAreRefused) {
+    for (size_t size : {size_t(0), size_t(27), size_t(1000), kSnaSize - 1, kSnaSize + 1,
+                        kSna128Size - 1, kSna128LongSize + 1, size_t(1) << 20}) {
+        Bytes f = sna48(0x4010, 0xBEEF, 0x5A);
+        f.resize(size, 0x5A);
+        auto m = PoweredOn(Model48K);
+        Scramble(*m, 2);
+        const auto before = m->memory.store.bytes;
+        const Z80State cpu = m->cpu;
+        EXPECT_FALSE(LoadSna(*m, f)) << size;
+        EXPECT_TRUE(m->memory.store.bytes == before) << size;
+        EXPECT_EQ(m->cpu.PC, cpu.PC) << size;
+    }
 }
 
 TEST(Sna, ConfiguredModelChoosesTheMachine) {
@@ -125,7 +128,7 @@ TEST(Sna, ConfiguredModelChoosesTheMachine) {
                  {ModelPentagon, ModelPentagon}, {ModelPlus2, ModelPlus}, {ModelPlus2A, ModelPlus},
                  {ModelPlus3, ModelPlus}};
     for (const auto& c : cases) {
-        auto m = SwitchedOn(c.configured);
+        auto m = PoweredOn(c.configured);
         LoadSna(*m, sna48(0x8000, 0x1234));
         EXPECT_EQ(m->model, c.used) << ModelName(c.configured);
         EXPECT_EQ(m->iZXModel, c.configured) << "the configured model stays";
@@ -147,7 +150,7 @@ TEST(Sna, BuildStoresPcBelowSpWhereRamIs) {
         {0x2000, 0x1FFE, -1, -1},
     };
     for (const auto& c : cases) {
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         Scramble(*m, 3);
         m->cpu.SP = c.sp;
         m->cpu.PC = 0xA55A;
@@ -190,11 +193,11 @@ void expectSameRegisters(const Z80State& a, const Z80State& b) {
 
 TEST(Sna, RoundTripOn48K) {
     for (uint32_t seed = 10; seed < 14; ++seed) {
-        auto a = SwitchedOn(Model48K);
+        auto a = PoweredOn(Model48K);
         Scramble(*a, seed);
         a->cpu.IFF2 = a->cpu.IFF1; // the format holds one flag for both
         const Bytes f = BuildSna(*a);
-        auto b = SwitchedOn(Model48K);
+        auto b = PoweredOn(Model48K);
         Scramble(*b, seed + 100);
         LoadSna(*b, f);
         expectSameRegisters(a->cpu, b->cpu);
@@ -213,19 +216,24 @@ TEST(Sna, RoundTripOn48K) {
 }
 
 TEST(Sna, RoundTripIn128KFormOn128TypeModels) {
+    // A +2A/+3 only as far as the 128K form goes: the program saves them in
+    // its container instead.
     for (MachineModel model : {Model128, ModelPentagon, ModelPlus2, ModelPlus2A, ModelPlus3}) {
         for (uint8_t paged : {0, 2, 5, 7}) {
-            auto a = SwitchedOn(model);
+            auto a = PoweredOn(model);
             Scramble(*a, 20 + paged);
             a->cpu.IFF2 = a->cpu.IFF1;
             PortWrite(*a, 0x7FFD, uint8_t(0x18 | paged)); // ROM 1, shadow screen
             const Bytes f = BuildSna(*a);
             EXPECT_EQ(f.size(), paged == 2 || paged == 5 ? kSna128LongSize : kSna128Size);
-            auto b = SwitchedOn(Model48K);
-            LoadSna(*b, f);
+            // The file names no model: a +2 or Pentagon configured keeps
+            // its own, everything else runs it on the 128.
+            const MachineModel configured = model < ModelPlus2A ? model : Model48K;
+            auto b = PoweredOn(configured);
+            ASSERT_TRUE(LoadSna(*b, f));
             const std::string what =
                 std::string(ModelName(model)) + " bank " + std::to_string(paged);
-            EXPECT_EQ(b->model, Model128) << what;
+            EXPECT_EQ(b->model, configured == Model48K ? Model128 : configured) << what;
             expectSameRegisters(a->cpu, b->cpu);
             EXPECT_EQ(b->ports.paging128, a->ports.paging128) << what;
             EXPECT_EQ(b->memory.map.page[0], kBasicRomPage) << what;
@@ -254,7 +262,7 @@ TEST(Sna, The128KFormPutsEachBankInItsPlace) {
         for (size_t i = 3; i < order.size(); ++i)
             f.insert(f.end(), kPageSize, uint8_t(0xB0 + order[i]));
         ASSERT_EQ(f.size(), paged == 5 ? kSna128LongSize : kSna128Size);
-        auto m = SwitchedOn(ModelPlus3);
+        auto m = PoweredOn(ModelPlus3);
         LoadSna(*m, f);
         EXPECT_EQ(m->cpu.PC, 0x1234);
         EXPECT_EQ(m->cpu.SP, 0x6000) << "PC is not on the stack in this form";

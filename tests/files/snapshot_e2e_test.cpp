@@ -83,7 +83,7 @@ size_t PixelsDiffering(const MachineState& m, const std::string& picture) {
 }
 
 std::unique_ptr<MachineState> Opened(const std::string& name, MachineModel configured) {
-    auto m = SwitchedOn(configured);
+    auto m = PoweredOn(configured);
     FillStartupScreen(*m);
     const Bytes file = ReadBytes(CorpusPath(name));
     const std::string ext = name.substr(name.rfind('.'));
@@ -124,7 +124,7 @@ TEST(SampleSnapshots, SavedFromAPentagonRunningA48KProgramTheyRunAgain) {
         auto a = Opened("software/hello_z80_00_v1.z80", ModelPentagon);
         ASSERT_EQ(a->model, ModelPentagon);
         const Bytes saved = asSna ? BuildSna(*a) : BuildZ80(*a);
-        auto b = SwitchedOn(ModelPentagon);
+        auto b = PoweredOn(ModelPentagon);
         asSna ? LoadSna(*b, saved) : LoadZ80(*b, saved);
         EXPECT_EQ(b->memory.map.page[0], kBasicRomPage) << (asSna ? "SNA" : "Z80");
         RunFrames(*b, 50);
@@ -175,7 +175,7 @@ TEST(SampleSnapshots, StackInRomPopsPcFromRom) {
     inflateEnd(&z);
     ASSERT_EQ(sna.size(), kSnaSize);
 
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     const uint8_t* rom = m->memory.store.page(kBasicRomPage);
     const Bytes before(rom, rom + kPageSize);
     LoadSna(*m, sna);

@@ -15,19 +15,12 @@
 #include "machine/ports.h"
 #include "machine/reset.h"
 #include "run/start_machine.h"
+#include "tests/machine_rigs.h"
 
 namespace quib::test {
 
 constexpr MachineModel kAllModels[] = {Model48K,   ModelPlus,   Model128,  ModelPentagon,
                                        ModelPlus2, ModelPlus2A, ModelPlus3};
-
-// A machine switched on as `configured`, its screen still as the reset left it.
-inline std::unique_ptr<MachineState> SwitchedOn(MachineModel configured) {
-    auto m = std::make_unique<MachineState>();
-    m->iZXModel = configured;
-    StartMachine(*m);
-    return m;
-}
 
 // Every register, RAM bank and (on a 128-type machine) the paging and AY
 // latches set at random, as a program could leave them.

@@ -58,7 +58,7 @@ TEST(Z80Snapshot, LoadsEveryMainHeaderField) {
     PutWord(&f[23], 0x5555), PutWord(&f[25], 0x6666);
     f[27] = 0x80, f[28] = 0, f[29] = 0x42; // IFF1, IFF2, IM 2 in bits 0-1
     f[30] = 0xAA, f[30 + 0x8000] = 0xBB;
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     const Z80State& s = m->cpu;
     EXPECT_EQ(s.A(), 0x12);
@@ -93,7 +93,7 @@ TEST(Z80Snapshot, Version1FlagsFFReadAsOne) {
     std::fill(f.begin(), f.begin() + 30, 0);
     PutWord(&f[6], 0x8000);
     f[11] = 0x01, f[12] = 0xFF;
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     EXPECT_EQ(m->cpu.R, 0x81);
     EXPECT_EQ(BorderColour(*m), 0);
@@ -113,7 +113,7 @@ TEST(Z80Snapshot, Version1CompressedStopsAfter48K) {
     for (int p = 0; p < 3; ++p) CompressPage(image.data() + p * kPageSize, f);
     // The end marker is not looked for, and nothing after 48K is written.
     f.insert(f.end(), {0x00, 0xED, 0xED, 0x00, 0xED, 0xED, 0xFF, 0x99});
-    auto m = SwitchedOn(Model48K);
+    auto m = PoweredOn(Model48K);
     const Bytes rom(m->memory.store.page(kBasicRomPage),
                     m->memory.store.page(kBasicRomPage) + kPageSize);
     LoadZ80(*m, f);
@@ -123,22 +123,23 @@ TEST(Z80Snapshot, Version1CompressedStopsAfter48K) {
 }
 
 TEST(Z80Snapshot, HardwareModeAndHeaderLengthChooseTheMachine) {
-    // With +3 configured, a 48K-type file runs on the +, a 128-type one on the 128.
+    // With +3 configured, a 48K-type file runs on the +; 128-type ones run on
+    // the model their code names.
     const struct {
         uint16_t extra;
         uint8_t mode;
         MachineModel want;
     } cases[] = {
-        {23, 0, ModelPlus}, {23, 1, ModelPlus}, {23, 3, Model128},  {23, 4, Model128},
-        {23, 7, Model128},  {54, 0, ModelPlus}, {54, 3, ModelPlus}, {55, 3, ModelPlus},
-        {54, 4, Model128},  {54, 7, Model128},  {55, 12, Model128}, {0, 3, ModelPlus},
-        {0, 4, Model128},
+        {23, 0, ModelPlus},    {23, 1, ModelPlus},  {23, 3, Model128},    {23, 4, Model128},
+        {23, 7, ModelPlus3},   {54, 0, ModelPlus},  {54, 3, ModelPlus},   {55, 3, ModelPlus},
+        {54, 4, Model128},     {54, 7, ModelPlus3}, {55, 12, ModelPlus2}, {23, 9, ModelPentagon},
+        {55, 13, ModelPlus2A}, {54, 10, Model128},
     };
     for (const auto& c : cases) {
         Bytes f = header(c.extra, c.mode);
-        endBlocks(f);
-        auto m = SwitchedOn(ModelPlus3);
-        LoadZ80(*m, f);
+        addBlock(f, 8, compressed(0x3C));
+        auto m = PoweredOn(ModelPlus3);
+        ASSERT_TRUE(LoadZ80(*m, f));
         EXPECT_EQ(m->model, c.want) << "extra " << c.extra << " mode " << int(c.mode);
         EXPECT_EQ(m->iZXModel, ModelPlus3);
         EXPECT_EQ(m->cpu.PC, 0x6000);
@@ -148,13 +149,51 @@ TEST(Z80Snapshot, HardwareModeAndHeaderLengthChooseTheMachine) {
     }
 }
 
-TEST(Z80Snapshot, HeaderLengthZeroPutsBlocksAtOffset35) {
-    Bytes f = header(0, 0);
-    addBlock(f, 8, compressed(0x3C));
-    endBlocks(f);
-    auto m = SwitchedOn(Model48K);
-    LoadZ80(*m, f);
-    EXPECT_EQ(m->memory.store.page(5)[100], 0x3C);
+// Files whose bytes are no Z80 file are refused before the machine is touched.
+TEST(Z80Snapshot, FilesThatAreNoZ80FileAreRefused) {
+    Bytes whole = header(23, 3);
+    addBlock(whole, 3, compressed(0x11));
+    addBlock(whole, 8, Bytes(kPageSize, 0x22), true);
+    Bytes v1(30, 0);
+    PutWord(&v1[6], 0x8000);
+    v1[12] = 0x20;
+    const Bytes page(kPageSize, 0x33);
+    for (int p = 0; p < 3; ++p) CompressPage(page.data(), v1);
+    const auto cut = [](Bytes f, size_t n) { return f.resize(n), f; };
+    const auto withWord = [](Bytes f, size_t at, uint16_t v) { return PutWord(&f[at], v), f; };
+    const auto plus = [](Bytes f, size_t n) { return f.insert(f.end(), n, 0x44), f; };
+    const struct {
+        const char* what;
+        Bytes file;
+        bool loads;
+    } cases[] = {
+        {"version 2", whole, true},
+        {"version 1", v1, true},
+        {"version 1 with its end marker", plus(v1, 4), true},
+        {"empty", {}, false},
+        {"main header cut", cut(whole, 29), false},
+        {"extra header cut", cut(whole, 40), false},
+        {"extra header length 0", withWord(whole, 30, 0), false},
+        {"extra header length 24", withWord(whole, 30, 24), false},
+        {"extra header length 0xFFFF", withWord(whole, 30, 0xFFFF), false},
+        {"no blocks", cut(whole, 55), false},
+        {"block header cut", cut(whole, 57), false},
+        {"compressed block cut", cut(whole, 60), false},
+        {"raw block cut", cut(whole, whole.size() - 1), false},
+        {"block length past the end", withWord(whole, 55, 0xFFFE), false},
+        {"version 1 cut", cut(v1, v1.size() - 1), false},
+        {"version 1 raw cut", cut(withWord(Bytes(30 + 3 * kPageSize, 0), 6, 1), 30 + 1000), false},
+        {"version 1 with more behind", plus(v1, 1000), false},
+    };
+    for (const auto& c : cases) {
+        auto m = PoweredOn(Model48K);
+        FillStartupScreen(*m);
+        const auto before = m->memory.store.bytes;
+        EXPECT_EQ(LoadZ80(*m, c.file), c.loads) << c.what;
+        if (c.loads) continue;
+        EXPECT_EQ(m->model, Model48K) << c.what;
+        EXPECT_TRUE(m->memory.store.bytes == before) << c.what;
+    }
 }
 
 TEST(Z80Snapshot, PageNumbersNameBanksByMachineType) {
@@ -170,7 +209,7 @@ TEST(Z80Snapshot, PageNumbersNameBanksByMachineType) {
             }
         }
         endBlocks(f);
-        auto m = SwitchedOn(Model48K);
+        auto m = PoweredOn(Model48K);
         LoadZ80(*m, f);
         const uint8_t want128[8] = {3, 4, 5, 6, 7, 8, 9, 10};
         const uint8_t want48[8] = {3, 4, 4, 6, 7, 8, 9, 10}; // bank 0 from page 3, loaded after 5
@@ -192,7 +231,7 @@ TEST(Z80Snapshot, BlocksForOtherPagesAreSkipped) {
     addBlock(f, 12, Bytes(kPageSize, 0xEE), true);
     addBlock(f, 4, compressed(0x44));
     endBlocks(f);
-    auto m = SwitchedOn(Model128);
+    auto m = PoweredOn(Model128);
     const Bytes before(m->memory.store.bytes.begin(), m->memory.store.bytes.end());
     LoadZ80(*m, f);
     EXPECT_EQ(m->memory.store.page(1)[0], 0x44) << "a block after the skipped ones";
@@ -211,7 +250,7 @@ TEST(Z80Snapshot, BlockNeverWritesOutsideItsBank) {
         for (int i = 0; i < 200; ++i) flood.insert(flood.end(), {0xED, 0xED, 0xFF, 0x77});
         addBlock(f, page, flood);
         endBlocks(f);
-        auto m = SwitchedOn(Model128);
+        auto m = PoweredOn(Model128);
         // The reset before the blocks loads the ROMs but leaves RAM alone.
         for (int p = 0; p < 8; ++p) std::memset(m->memory.store.page(p), 0x5A, kPageSize);
         LoadZ80(*m, f);
@@ -227,45 +266,14 @@ TEST(Z80Snapshot, BlockNeverWritesOutsideItsBank) {
     }
 }
 
-TEST(Z80Snapshot, LengthsRunningOffTheFileReadZeros) {
-    {
-        Bytes f = header(23, 3);
-        addBlock(f, 3, Bytes(100, 0x61), true); // raw block cut short
-        auto m = SwitchedOn(Model128);
-        std::memset(m->memory.store.page(0), 0x5A, kPageSize);
-        LoadZ80(*m, f);
-        EXPECT_EQ(m->memory.store.page(0)[99], 0x61);
-        EXPECT_EQ(m->memory.store.page(0)[100], 0x00);
-        EXPECT_EQ(m->memory.store.page(0)[kPageSize - 1], 0x00);
-    }
-    {
-        Bytes f = header(23, 3);
-        addBlock(f, 4, Bytes{0x62, 0x63});
-        PutWord(&f[f.size() - 5], 0xFFFE); // claims 65534 bytes
-        auto m = SwitchedOn(Model128);
-        std::memset(m->memory.store.page(1), 0x5A, kPageSize);
-        LoadZ80(*m, f);
-        EXPECT_EQ(m->memory.store.page(1)[1], 0x63);
-        EXPECT_EQ(m->memory.store.page(1)[2], 0x00);
-    }
-    {
-        // A header length reaching past the end: no blocks at all.
-        Bytes f = header(23, 0);
-        PutWord(&f[30], 0xFFFF);
-        auto m = SwitchedOn(Model48K);
-        LoadZ80(*m, f);
-        EXPECT_EQ(m->model, Model48K);
-    }
-}
-
 TEST(Z80Snapshot, Restores128PagingAndSoundLatches) {
     Bytes f = header(23, 3);
     f.resize(55);
     f[35] = 0x3F; // ROM 1, bank 7, shadow screen, locked
     f[38] = 0x0E;
     for (unsigned r = 0; r < 16; ++r) f[39 + r] = uint8_t(0xF0 + r);
-    endBlocks(f);
-    auto m = SwitchedOn(Model48K);
+    addBlock(f, 3, compressed(0));
+    auto m = PoweredOn(Model48K);
     LoadZ80(*m, f);
     EXPECT_EQ(m->model, Model128);
     EXPECT_EQ(m->ports.paging128, 0x3F);
@@ -315,15 +323,17 @@ TEST(Z80Snapshot, RoundTripOnEveryModel) {
         for (uint32_t seed = 1; seed <= 3; ++seed) {
             const std::string what =
                 std::string(ModelName(model)) + " seed " + std::to_string(seed);
-            auto a = SwitchedOn(model);
+            auto a = PoweredOn(model);
             Scramble(*a, seed * 31 + uint32_t(model));
+            // The +2A/+3 latch: special paging for one seed, a ROM half for another.
+            if (model >= ModelPlus2A) PortWrite(*a, 0x1FFD, uint8_t(seed == 1 ? 0x07 : seed * 4));
             const Bytes f = BuildZ80(*a);
-            auto b = SwitchedOn(model);
+            auto b = PoweredOn(model);
             Scramble(*b, seed + 1000);
-            LoadZ80(*b, f);
+            ASSERT_TRUE(LoadZ80(*b, f));
 
             const bool is48 = model < Model128;
-            EXPECT_EQ(b->model, is48 ? model : Model128) << what;
+            EXPECT_EQ(b->model, model) << what;
             expectSameRegisters(a->cpu, b->cpu, what);
             EXPECT_EQ(BorderColour(*b), BorderColour(*a)) << what;
             for (int bank : {5, 2, 0})
@@ -339,9 +349,9 @@ TEST(Z80Snapshot, RoundTripOnEveryModel) {
                                        b->memory.store.page(bank)))
                     << what << ": bank " << bank;
             EXPECT_EQ(b->ports.paging128, a->ports.paging128) << what;
-            EXPECT_EQ(b->memory.map.page[3], a->ports.paging128 & 7) << what;
-            EXPECT_EQ(b->memory.map.page[0],
-                      (a->ports.paging128 & 0x10) ? kBasicRomPage : kFirstRomPage)
+            EXPECT_EQ(b->ports.pagingPlus3, a->ports.pagingPlus3) << what;
+            EXPECT_TRUE(std::equal(std::begin(a->memory.map.page), std::end(a->memory.map.page),
+                                   std::begin(b->memory.map.page)))
                 << what;
             EXPECT_EQ(b->screenOffset, a->screenOffset) << what;
             EXPECT_EQ(b->ports.aySelect, a->ports.aySelect) << what;
@@ -350,8 +360,22 @@ TEST(Z80Snapshot, RoundTripOnEveryModel) {
     }
 }
 
+// The block list behind the extra header: page numbers, never a raw block,
+// ending exactly at the end of the file.
+std::vector<int> blockPages(const Bytes& f, size_t at) {
+    std::vector<int> pages;
+    while (at + 3 <= f.size()) {
+        const size_t n = f[at] | f[at + 1] << 8;
+        EXPECT_NE(n, 0xFFFFu) << "never raw";
+        pages.push_back(f[at + 2]);
+        at += 3 + n;
+    }
+    EXPECT_EQ(at, f.size());
+    return pages;
+}
+
 TEST(Z80Snapshot, BuildWritesVersion2WithCompressedPages) {
-    auto m = SwitchedOn(ModelPlus3);
+    auto m = PoweredOn(Model128);
     Scramble(*m, 5);
     m->cpu.PC = 0x1234;
     m->cpu.R = 0x9C;
@@ -365,32 +389,43 @@ TEST(Z80Snapshot, BuildWritesVersion2WithCompressedPages) {
     EXPECT_EQ(f[37], 1);
     EXPECT_EQ(f[11], 0x1C);
     EXPECT_EQ(f[12], BorderColour(*m) << 1 | 1);
-    size_t at = 55;
-    std::vector<int> pages;
-    while (at + 3 <= f.size()) {
-        const size_t n = f[at] | f[at + 1] << 8;
-        ASSERT_NE(n, 0xFFFFu) << "never raw";
-        pages.push_back(f[at + 2]);
-        at += 3 + n;
-    }
-    EXPECT_EQ(at, f.size());
-    EXPECT_EQ(pages, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(blockPages(f, 55), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
 
-    auto small = SwitchedOn(ModelPlus);
+    auto small = PoweredOn(ModelPlus);
     const Bytes g = BuildZ80(*small);
     EXPECT_EQ(g[34], 0);
     EXPECT_EQ(g[57], 4);
 }
 
+// Version 2 cannot name these models: version 3 with their own codes, and the
+// 0x1FFD latch in the last byte of a 55-byte extra header.
+TEST(Z80Snapshot, BuildWritesVersion3ForModelsVersion2CannotName) {
+    const struct {
+        MachineModel model;
+        uint8_t code;
+    } cases[] = {{ModelPentagon, 9}, {ModelPlus2, 12}, {ModelPlus2A, 13}, {ModelPlus3, 7}};
+    for (const auto& c : cases) {
+        auto m = PoweredOn(c.model);
+        Scramble(*m, 9);
+        if (c.model >= ModelPlus2A) PortWrite(*m, 0x1FFD, 0x0D);
+        const Bytes f = BuildZ80(*m);
+        EXPECT_EQ(f[30] | f[31] << 8, 55) << ModelName(c.model);
+        EXPECT_EQ(f[34], c.code) << ModelName(c.model);
+        EXPECT_EQ(f[35], m->ports.paging128) << ModelName(c.model);
+        EXPECT_EQ(f[86], m->ports.pagingPlus3) << ModelName(c.model);
+        EXPECT_EQ(blockPages(f, 87), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+}
+
 TEST(Z80Snapshot, IncompressiblePagesStillFit) {
     // ED ED x repeated grows by two thirds when compressed.
-    auto a = SwitchedOn(Model128);
+    auto a = PoweredOn(Model128);
     for (int bank = 0; bank < 8; ++bank)
         for (uint32_t i = 0; i < kPageSize; ++i)
             a->memory.store.page(bank)[i] = i % 3 < 2 ? 0xED : uint8_t(bank);
     const Bytes f = BuildZ80(*a);
     EXPECT_GT(f.size(), 55 + 8 * (3 + kPageSize));
-    auto b = SwitchedOn(Model128);
+    auto b = PoweredOn(Model128);
     LoadZ80(*b, f);
     EXPECT_TRUE(
         std::equal(a->memory.store.page(0), a->memory.store.page(8), b->memory.store.page(0)));

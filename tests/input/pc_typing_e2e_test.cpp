@@ -11,8 +11,8 @@
 #include "input/key_mapping.h"
 #include "input/pc_typing.h"
 #include "machine/reset.h"
-#include "run/start_machine.h"
 #include "platform/headless_input.h"
+#include "run/start_machine.h"
 #include "tools/quibrun/screen_text.h"
 #include "tools/quibrun/typing.h"
 

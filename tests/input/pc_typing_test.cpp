@@ -101,7 +101,9 @@ TEST(PcCharacters, EditingKeysAndCtrlWithoutACharacter) {
 // The chords the matrix shows, frame by frame, as the sequencer sets them.
 struct Sequencer : InputFixture {
     Sequencer() { settings.bPCKeyboard = 1; }
-    void press(unsigned vk, char32_t c) { KeyDown(input, *m, settings, vk, devices.heldModifiers.load(), c); }
+    void press(unsigned vk, char32_t c) {
+        KeyDown(input, *m, settings, vk, devices.heldModifiers.load(), c);
+    }
     void release(unsigned vk) { up(vk); }
     // Runs frames and records each frame's matrix ("" for none), merging repeats.
     std::string frames(int n) {

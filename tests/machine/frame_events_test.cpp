@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/frame_events.h"
+#include "core/frame_events.h"
 #include "tests/machine/machine_fixture.h"
 
 namespace quib::test {

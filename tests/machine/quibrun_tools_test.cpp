@@ -77,7 +77,7 @@ TEST(Typing, TurnsTextIntoKeyPresses) {
 }
 
 TEST(Typing, RefusesWhatNoKeyGives) {
-    for (const char* text : {"~", "[", "{CS+6", "{SHIFT}", "{}", "{CS+}", "a\\tb", "\t"}) {
+    for (const char* text : {"\u00e9", "\x7f", "{CS+6", "{SHIFT}", "{}", "{CS+}", "\t"}) {
         std::vector<KeyChord> chords;
         std::string error;
         EXPECT_FALSE(ParseKeys(text, chords, error)) << text;

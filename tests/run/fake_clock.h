@@ -16,6 +16,11 @@ struct FakeClock {
     uint32_t tickBase = 0;           // added to the tick count, to test its wrap
     uint32_t sleepGranularityMs = 1; // a sleep lasts at least this long, as on a coarse timer
     std::atomic<uint32_t> sleeps{0};
+    // Sleeps until a counter value: they wake this much late, and the last
+    // one woke at `woke`.
+    uint64_t wakeLatency = 0;
+    std::atomic<uint32_t> sleepsUntil{0};
+    std::atomic<uint64_t> woke{0};
 
     void advanceMs(uint64_t ms) { now += ms * 1000; }
     uint64_t ms() const { return now / 1000; }
@@ -30,6 +35,13 @@ struct FakeClock {
         h.sleepMilliseconds = [](void* c, uint32_t ms) {
             ++self(c).sleeps;
             self(c).advanceMs(ms > self(c).sleepGranularityMs ? ms : self(c).sleepGranularityMs);
+        };
+        h.sleepUntilCounter = [](void* c, uint64_t counter) {
+            FakeClock& clock = self(c);
+            ++clock.sleepsUntil;
+            if (clock.now < counter) clock.now = counter;
+            clock.now += clock.wakeLatency;
+            clock.woke = clock.now.load();
         };
         return h;
     }

@@ -79,7 +79,7 @@ TEST(SmoothPacing, SpinsToThePeriodShortenedByTheCorrection) {
     const std::vector<uint64_t> work = {3000,           3000, period + 5000, 3000,
                                         period + 30000, 3000, 3000,          3000};
     const std::vector<uint64_t> s = frameStarts(clock, pacing, PacingStyle::Smooth, 20, work);
-    EXPECT_EQ(clock.sleeps, 0u); // spinning, never sleeping
+    EXPECT_EQ(clock.sleeps, 0u); // never the responsive style's 1 ms steps
     const double slack = 50;     // microseconds the counter reads themselves take
     EXPECT_NEAR(double(s[0]), double(period), slack);
     EXPECT_NEAR(double(s[1] - s[0]), double(period), slack);
@@ -89,6 +89,39 @@ TEST(SmoothPacing, SpinsToThePeriodShortenedByTheCorrection) {
     EXPECT_NEAR(double(s[5] - s[4]), double(period + 30000), slack);
     EXPECT_NEAR(double(s[6] - s[5]), double(period), slack); // the lateness is forgotten
     EXPECT_NEAR(double(s[7] - s[6]), double(period), slack);
+}
+
+TEST(SmoothPacing, SleepsMostOfTheWaitAndSpinsAStretchThatFollowsTheWakeUps) {
+    FakeClock clock;
+    const Host host = clock.host();
+    Pacing pacing = smoothFrom(clock);
+    const uint64_t period = SmoothPeriod(pacing, 20);
+    // The system wakes 300 us late for 30 frames, once 2.5 ms late, then
+    // promptly again.
+    std::vector<uint64_t> lateness, spun;
+    for (int frame = 0; frame < 60; ++frame) {
+        clock.wakeLatency = frame < 30 ? 300 : frame == 30 ? 2500 : 0;
+        const uint64_t due = pacing.smoothDue + period;
+        WaitForFrame(pacing, host, PacingStyle::Smooth, 20);
+        const uint64_t start = clock.now;
+        lateness.push_back(start - due);
+        spun.push_back(start - clock.woke);
+        clock.now += 3000; // the frame's work
+    }
+    EXPECT_EQ(clock.sleepsUntil, 60u);
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 30) {
+            EXPECT_GT(lateness[frame], 1000u) << "woke after the due time";
+            continue;
+        }
+        EXPECT_LE(lateness[frame], 2u) << frame; // the counter reads alone
+    }
+    // The stretch settles at twice the wake-up delay and 0.1 ms; the delay
+    // itself eats into it.
+    EXPECT_NEAR(double(spun[29]), 300 + 100, 80);
+    EXPECT_GT(spun[31], 3000u) << "a late wake-up widens the stretch at once";
+    EXPECT_LT(spun[59], spun[31] / 2) << "and prompt ones narrow it again, slowly";
+    EXPECT_GE(spun[59], 100u);
 }
 
 TEST(Pacing, ZeroCycleNeverWaitsInEitherStyle) {

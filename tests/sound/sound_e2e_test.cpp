@@ -8,11 +8,12 @@
 #include <string>
 
 #include "core/z80.h"
-#include "sound/ay.h"
 #include "run/start_machine.h"
+#include "sound/ay.h"
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
+#include "tests/sound/tone.h"
 #include "tools/quibrun/typing.h"
 #include "tools/quibrun/wav_file.h"
 
@@ -23,36 +24,6 @@ int runQuibrun(const std::string& arguments, std::string& output) {
     QuibrunResult r = RunQuibrun(arguments);
     output += r.out;
     return r.status;
-}
-
-struct Tone {
-    double hz = 0;
-    double seconds = 0;
-};
-
-// The longest stretch of a steady tone above 20 Hz: rising crossings of
-// `middle` whose spacing changes by at most two samples from one cycle to the
-// next (key clicks are far slower).
-Tone longestTone(const std::vector<uint8_t>& samples, uint32_t rate, int middle) {
-    const double longest = rate / 20.0;
-    std::vector<size_t> rises;
-    for (size_t i = 1; i < samples.size(); ++i)
-        if (samples[i - 1] < middle && samples[i] >= middle) rises.push_back(i);
-    size_t bestFirst = 0, bestLast = 0, first = 0;
-    for (size_t k = 1; k <= rises.size(); ++k) {
-        const bool steady = k < rises.size() && double(rises[k] - rises[k - 1]) < longest &&
-                            (k - first < 2 || std::abs(double(rises[k] - rises[k - 1]) -
-                                                       double(rises[k - 1] - rises[k - 2])) <= 2);
-        if (steady) continue;
-        if (k - 1 - first > bestLast - bestFirst) bestFirst = first, bestLast = k - 1;
-        first = k;
-    }
-    Tone t;
-    if (bestLast == bestFirst) return t;
-    const double span = double(rises[bestLast] - rises[bestFirst]);
-    t.hz = double(bestLast - bestFirst) * rate / span;
-    t.seconds = span / rate;
-    return t;
 }
 
 TEST(SoundE2e, BeepInBasicGivesMiddleCForASecond) {
@@ -120,9 +91,13 @@ TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
     for (int f = 0; f < 150; ++f) runFrame(m);
     type("{CS+6}\n");
     for (int f = 0; f < 50; ++f) runFrame(m);
-    // Channel A alone, tone period 252: 3546900 / 2 / 16 / 252 = 440 Hz.
+    // Channel A alone, tone period 252: 3546900 / 2 / 16 / 252 = 440 Hz. The
+    // 128's interrupt routine selects register 14 to scan the keypad, so an
+    // interrupt between a select and its write sends the value there, as on
+    // the real machine. This line's frame interrupt falls inside the volume's
+    // pair; the second pair sets it.
     type("out 65533,7: out 49149,62: out 65533,0: out 49149,252: out 65533,1: out 49149,0: "
-         "out 65533,8: out 49149,15\n");
+         "out 65533,8: out 49149,15: out 65533,8: out 49149,15\n");
     for (int f = 0; f < 80; ++f) runFrame(m);
 
     EXPECT_EQ(m.sound.ay.toneStep[0], 0x40000u / 252);

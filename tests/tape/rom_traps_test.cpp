@@ -85,7 +85,7 @@ TEST(RomTraps, AnotherRomIsLeftAlone) {
 // A program that copies, pops or checksums the ROM finds the ROM's own bytes
 // at the trap sites, while a call into a site still reaches the trap.
 TEST(RomTraps, OnlyOpcodeFetchesSeeTheTraps) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     MachineState& m = *s.m;
     struct Call {
         uint16_t pc;
@@ -352,7 +352,7 @@ std::vector<Bytes> tapeBlocks(const MachineState& m) {
 }
 
 TEST(RomTrapsBasic, LoadWithTheDefaultTapeSaysNoTapeIsLoaded) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     s.startLoad();
     s.frames(100);
     EXPECT_TRUE(s.shows("Program: DEFAULT")) << s.screen();
@@ -361,7 +361,7 @@ TEST(RomTrapsBasic, LoadWithTheDefaultTapeSaysNoTapeIsLoaded) {
 }
 
 TEST(RomTrapsBasic, SavingOntoTheDefaultTapeGivesJustTheTwoBlocksTheRomWrites) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     s.type("s\"x\"{CS+SS}i0,10\n"); // SAVE "x" CODE 0,10
     s.frames(20);
     EXPECT_TRUE(s.shows("Start tape, then press any key.")) << s.screen();
@@ -412,7 +412,7 @@ TEST(RomTrapsBasic, LoadSkipsABlockOfTheWrongKindAndKeepsTheBorder) {
     Bytes tap = tapBlock(0xFF, {1, 2, 3});
     append(tap, tapHeader(0, "prog", uint16_t(program.size()), 0x8000, uint16_t(program.size())));
     append(tap, tapBlock(0xFF, program));
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     InsertTapFile(*s.m, tap);
     s.type("b2\n"); // BORDER 2
     s.frames(10);
@@ -432,7 +432,7 @@ TEST(RomTrapsBasic, LoadSkipsABlockOfTheWrongKindAndKeepsTheBorder) {
 TEST(RomTrapsBasic, LoadingCodeIntoTheRomLeavesItUnchanged) {
     Bytes tap = tapHeader(3, "rom", 10, 0x0000, 0x8000);
     append(tap, tapBlock(0xFF, Bytes(10, 0xAA)));
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     InsertTapFile(*s.m, tap);
     Bytes before(s.m->memory.store.page(kBasicRomPage), s.m->memory.store.page(kBasicRomPage) + 10);
     s.type("j\"\"{CS+SS}i\n"); // LOAD "" CODE
@@ -449,7 +449,7 @@ TEST(RomTrapsBasic, ABlockShorterThanItsHeaderSaysGivesALoadingError) {
     append(tap, tapBlock(0xFF, Bytes(20, 0x11)));
     append(tap, tapHeader(3, "next", 1, 0x9000, 0x8000));
     append(tap, tapBlock(0xFF, {0x5A}));
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     InsertTapFile(*s.m, tap);
     s.type("j\"\"{CS+SS}i\n");
     s.frames(100);

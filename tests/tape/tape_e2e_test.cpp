@@ -50,8 +50,8 @@ TEST(TapeE2e, TapSoftwareLoadsThroughTheTraps) {
     };
     for (const TapCase& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " on the " + modelName(c.model));
-        Spectrum s(c.model);
-        ASSERT_TRUE(s.open(c.file));
+        Spectrum s(c.model, Rig::Booted);
+        ASSERT_TRUE(OpenCorpus(s, c.file));
         Bytes loadingScreen;
         const uint32_t screenEnd = screenBlockEnd(s.m->tape.tap, loadingScreen);
 
@@ -86,7 +86,7 @@ TEST(TapeE2e, TapSoftwareLoadsThroughTheTraps) {
 // Opens the tape, which starts it, and plays it to its end and on for another
 // two seconds. `onFrame` looks at the machine after every frame.
 template <class F> int playToTheEnd(Spectrum& s, const char* file, F onFrame) {
-    EXPECT_TRUE(s.open(file));
+    EXPECT_TRUE(OpenCorpus(s, file));
     EXPECT_FALSE(RomTrapsInstalled(*s.m));
     int frame = 0;
     for (; frame < 40000 && s.m->tape.player.playing; ++frame) {
@@ -102,7 +102,7 @@ Bytes slice(const Bytes& b, size_t from, size_t n) {
 }
 
 TEST(TapeE2e, TzxProgramsLoadThroughTheSignalWithTheTrapsOut) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     const int frames = playToTheEnd(s, "software/hello_tzx_00.tzx", [] {});
     EXPECT_LT(frames, 40000);
     EXPECT_TRUE(s.shows("\nHELLO WORLD\n")) << s.screen();
@@ -116,7 +116,7 @@ TEST(TapeE2e, TurboLoadersDrawTheirPictureFromTheSignal) {
     for (const char* file : {"software/simple-demo.tzx", "software/rle-demo.tzx",
                              "software/squares-demo.tzx", "software/countdown-demo.tzx"}) {
         SCOPED_TRACE(file);
-        Spectrum s(Model48K);
+        Spectrum s(Model48K, Rig::Booted);
         EXPECT_LT(playToTheEnd(s, file, [] {}), 40000);
         EXPECT_FALSE(s.shows("Tape loading error")) << s.screen();
         EXPECT_FALSE(s.shows("BREAK")) << s.screen();
@@ -148,7 +148,7 @@ TEST(TapeE2e, A128GameLoadsFromTheSignalOfItsTzx) {
     // The picture stands once its block and the next are in.
     const uint32_t afterScreen = blocks[5].position;
     bool screenSeen = false;
-    Spectrum s(Model128);
+    Spectrum s(Model128, Rig::Booted);
     const int frames = playToTheEnd(s, "software/zxgimmick-es.tzx", [&] {
         if (!screenSeen && s.m->tape.tzx.position > afterScreen) {
             EXPECT_EQ(s.screenBytes(), loadingScreen);
@@ -164,7 +164,7 @@ TEST(TapeE2e, A128GameLoadsFromTheSignalOfItsTzx) {
 // ---- Test programs through the traps ---------------------------------------
 
 TEST(TapeE2e, BlockInstructionFlagsTestShowsEveryCellPassing) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     InsertTapFile(*s.m, readCorpus("cpu/z80bltst.tap"));
     s.startLoad();
     s.frames(1500);
@@ -184,7 +184,7 @@ TEST(TapeE2e, BlockInstructionFlagsTestShowsEveryCellPassing) {
 }
 
 TEST(TapeE2e, CcfScfStabilityTestPaintsNoRedSquare) {
-    Spectrum s(Model48K);
+    Spectrum s(Model48K, Rig::Booted);
     InsertTapFile(*s.m, readCorpus("cpu/ccffrm.tap"));
     s.startLoad();
     s.frames(1500);
@@ -209,7 +209,7 @@ TEST(TapeE2e, InterruptSkipTestGivesTheNmosCounts) {
     } cases[] = {{Model48K, "51"}, {Model128, "50"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(modelName(c.model));
-        Spectrum s(c.model);
+        Spectrum s(c.model, Rig::Booted);
         InsertTapFile(*s.m, readCorpus("timing/int_skip.tap"));
         s.startLoad();
         for (int frame = 0; frame < 3000 && !s.shows("\nDI      |"); frame += 25) s.frames(25);
@@ -301,7 +301,7 @@ TEST(TapeE2e, RamTesterPassesAndNamesTheRomOfEveryModel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(modelName(c.model));
-        Spectrum s(c.model);
+        Spectrum s(c.model, Rig::Booted);
         InsertTapFile(*s.m, readCorpus("timing/testram.tap"));
         s.startLoad();
         const auto runUntil = [&](const char* text) {

@@ -21,6 +21,7 @@
 #include "tape/rom_traps.h"
 #include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
+#include "tests/machine_rigs.h"
 #include "tools/quibrun/screen_text.h"
 #include "tools/quibrun/typing.h"
 
@@ -185,51 +186,9 @@ inline Bytes readCorpus(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// A whole Spectrum running its ROM, with the tape moving frame by frame.
-struct Spectrum {
-    std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
-    Settings settings;
-    Host host;
-    FileState files;
-
-    explicit Spectrum(MachineModel model, bool traps = true) {
-        m->iZXModel = model;
-        m->bSlowMemory = true;
-        m->tape.bRomTraps = traps;
-        StartMachine(*m);
-        FillStartupScreen(*m);
-        frames(150);
-    }
-    void frame() { RunMachineFrame(*m); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void type(const char* text) {
-        std::vector<KeyChord> chords;
-        std::string error;
-        ASSERT_TRUE(ParseKeys(text, chords, error)) << error;
-        TypeKeys(*m, chords, {}, [this](MachineState&) { frame(); });
-    }
-    // LOAD "" as typed on the 48K keyboard, or the tape loader of the
-    // 128-type menus (their first entry).
-    void startLoad() {
-        if (m->model < Model128) {
-            type("j\"\"\n");
-        } else {
-            type("\n");
-        }
-    }
-    // Opens a corpus file as the program's open does: a tape or disk starts
-    // loading by itself.
-    bool open(const std::string& corpusFile) {
-        FileContext c{*m, host, settings, files, {}};
-        return OpenFileByName(c, corpusPath(corpusFile).string(), 0);
-    }
-    std::string screen() const { return ScreenTextBlock(*m); }
-    bool shows(const std::string& text) const { return screen().find(text) != std::string::npos; }
-    Bytes screenBytes() const {
-        return Bytes(m->displayedScreen(), m->displayedScreen() + kScreenBytes);
-    }
-};
+// A booted Spectrum opening a corpus file.
+inline bool OpenCorpus(Spectrum& s, const std::string& corpusFile) {
+    return s.open(corpusPath(corpusFile).string());
+}
 
 } // namespace quib::test

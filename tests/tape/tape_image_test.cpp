@@ -142,9 +142,9 @@ TEST(TapeImage, TheStoredRecordKeepsThePlaceInTheTape) {
     Bytes lying = record;
     lying[8] = 200;
     ASSERT_TRUE(SetTapeRecord(back, lying));
-    EXPECT_EQ(back.length, 5u);
+    EXPECT_EQ(back.length(), 5u);
     EXPECT_FALSE(SetTapeRecord(back, Bytes(11, 0)));
-    EXPECT_EQ(back.length, 5u);
+    EXPECT_EQ(back.length(), 5u);
 }
 
 TEST(TapeImage, TheBlockListShowsEveryBlockAndWhatIsPresentOfIt) {

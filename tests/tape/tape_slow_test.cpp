@@ -10,7 +10,7 @@ namespace {
 TEST(TapeSlow, Z80TestSuitesPassOnThe48K) {
     for (const char* file : {"cpu/z80full-1.0.tap", "cpu/z80doc-1.0.tap", "cpu/z80flags-1.0.tap"}) {
         SCOPED_TRACE(file);
-        Spectrum s(Model48K);
+        Spectrum s(Model48K, Rig::Booted);
         InsertTapFile(*s.m, readCorpus(file));
         s.startLoad();
         // The results scroll; any key but N, SPACE or BREAK lets them go on.

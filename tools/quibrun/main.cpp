@@ -1,8 +1,12 @@
-// quibrun: the headless runner. Options are actions, carried out in the order given.
+// quibrun: the headless runner. Options are actions, carried out in the order
+// given once the whole command line has been read and checked.
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -141,26 +145,54 @@ struct Runner {
     quib::FileContext fileContext() { return {m(), host, settings, files, {}}; }
     // --shift, --ctrl: modifier keys held during the next --open.
     uint32_t modifiersForOpen = 0;
-    // Relative names would be taken from the folder of the last open; names
-    // on the command line stay relative to where quibrun started.
-    std::filesystem::path startFolder = std::filesystem::current_path();
-    std::string pathOf(const char* name) const { return (startFolder / name).lexically_normal(); }
+    // --cpm-limit: T-states a CP/M program may run before it is stopped.
+    unsigned long long cpmLimitMillions = 200000;
 };
 
-bool readFile(const char* path, std::vector<uint8_t>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
+// Why the system cannot read `path`, or "" when it can.
+std::string readProblem(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::strerror(EISDIR);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return "";
 }
 
-int runCpm(Runner&, const char* path) {
-    std::vector<uint8_t> program;
-    if (!readFile(path, program)) {
-        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, std::strerror(errno));
+// Why the system cannot write `path`, or "" when it seems it can.
+std::string writeProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+    const fs::path folder = fs::path(path).parent_path();
+    if (!fs::exists(folder, ec)) return std::strerror(ENOENT);
+    if (!fs::is_directory(folder, ec)) return std::strerror(ENOTDIR);
+    if (access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+// The CP/M program space: from 0x0100 to the stack at 0xF000.
+constexpr size_t kCpmProgramLimit = 0xF000 - 0x0100;
+
+int runCpm(Runner& r, const char* path) {
+    const std::string problem = readProblem(path);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "quibrun: cannot read %s: %s\n", path, problem.c_str());
+        return 1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+    if (program.empty() || program.size() > kCpmProgramLimit) {
+        std::fprintf(stderr, "quibrun: %s is no CP/M program: %s\n", path,
+                     program.empty() ? "it is empty" : "it does not fit below 0xF000");
         return 1;
     }
     auto cpm = quib::MakeCpmMachine(program);
+    constexpr unsigned long long kMillion = 1000000;
+    const unsigned long long limit =
+        r.cpmLimitMillions > ULLONG_MAX / kMillion ? ULLONG_MAX : r.cpmLimitMillions * kMillion;
     size_t printed = 0;
     // Print as the program goes: the exercisers take a while.
     while (!cpm->finished) {
@@ -168,29 +200,71 @@ int runCpm(Runner&, const char* path) {
         std::fwrite(cpm->output.data() + printed, 1, cpm->output.size() - printed, stdout);
         std::fflush(stdout);
         printed = cpm->output.size();
+        const quib::Z80State& s = cpm->machine->cpu;
+        if (cpm->finished) break;
+        // Nothing raises an interrupt here: a HALT with them off is the end.
+        if (s.halted && !s.IFF1) {
+            std::fprintf(stderr,
+                         "quibrun: %s stopped at a HALT at 0x%04X without ending as a "
+                         "CP/M program ends (a jump to 0x0000)\n",
+                         path, unsigned(s.PC));
+            return 1;
+        }
+        if (cpm->tstates >= limit) {
+            std::fprintf(stderr,
+                         "quibrun: %s was stopped after %llu million T-states without "
+                         "ending (--cpm-limit)\n",
+                         path, r.cpmLimitMillions);
+            return 1;
+        }
     }
     return 0;
 }
 
-int setModel(Runner& r, const char* name) {
-    static const struct {
-        const char* name;
-        MachineModel model;
-    } kModels[] = {{"48k", quib::Model48K},     {"plus", quib::ModelPlus},
-                   {"128", quib::Model128},     {"pentagon", quib::ModelPentagon},
-                   {"plus2", quib::ModelPlus2}, {"plus2a", quib::ModelPlus2A},
-                   {"plus3", quib::ModelPlus3}};
-    for (const auto& entry : kModels) {
+// A value an option takes by name.
+template <class T> struct Named {
+    const char* name;
+    T value;
+};
+
+// The value named `name` in `table`; false (silently) when there is none.
+template <class T, size_t N> bool lookUp(const Named<T> (&table)[N], const char* name, T& value) {
+    for (const Named<T>& entry : table) {
         if (!std::strcmp(entry.name, name)) {
-            r.start(entry.model);
-            return 0;
+            value = entry.value;
+            return true;
         }
     }
+    return false;
+}
+
+// An option's value checked before anything runs, by the parser that reads
+// it when the option runs.
+template <class T, bool (*parse)(const char* option, const char* value, T& parsed)>
+bool checkWith(const char* option, const char* value) {
+    T parsed;
+    return parse(option, value, parsed);
+}
+
+bool modelByName(const char*, const char* name, MachineModel& model) {
+    static const Named<MachineModel> kModels[] = {
+        {"48k", quib::Model48K},     {"plus", quib::ModelPlus},
+        {"128", quib::Model128},     {"pentagon", quib::ModelPentagon},
+        {"plus2", quib::ModelPlus2}, {"plus2a", quib::ModelPlus2A},
+        {"plus3", quib::ModelPlus3}};
+    if (lookUp(kModels, name, model)) return true;
     std::fprintf(stderr,
                  "quibrun: unknown model %s (48k, plus, 128, pentagon, plus2, plus2a, "
                  "plus3)\n",
                  name);
-    return 2;
+    return false;
+}
+
+int setModel(Runner& r, const char* name) {
+    MachineModel model;
+    if (!modelByName("--model", name, model)) return 2;
+    r.start(model);
+    return 0;
 }
 
 // Reads the value of an on/off option; false (after a message) for anything else.
@@ -214,21 +288,25 @@ int setContended(Runner& r, const char* value) {
     return 0;
 }
 
-// Reads the frame count of `option`; false (after a message) for anything else.
-bool parseFrameCount(const char* option, const char* count, unsigned long long& frames) {
+// Reads the count `option` takes; false (after a message) for anything else.
+bool parseCount(const char* option, const char* count, unsigned long long& value) {
     char* end = nullptr;
     errno = 0;
-    frames = std::strtoull(count, &end, 10);
+    value = std::strtoull(count, &end, 10);
     if (!*count || *end || errno || count[0] == '-') {
-        std::fprintf(stderr, "quibrun: %s takes a number of frames, not %s\n", option, count);
+        std::fprintf(stderr, "quibrun: %s takes a number, not %s\n", option, count);
         return false;
     }
     return true;
 }
 
+int setCpmLimit(Runner& r, const char* millions) {
+    return parseCount("--cpm-limit", millions, r.cpmLimitMillions) ? 0 : 2;
+}
+
 int runFrames(Runner& r, const char* count) {
     unsigned long long frames;
-    if (!parseFrameCount("--frames", count, frames)) return 2;
+    if (!parseCount("--frames", count, frames)) return 2;
     MachineState& m = r.m();
     const auto begin = std::chrono::steady_clock::now();
     r.runFrames(frames);
@@ -251,7 +329,7 @@ int screenText(Runner& r, const char*) {
 }
 
 int setFramesMax(Runner& r, const char* count) {
-    return parseFrameCount("--frames-max", count, r.untilFrames) ? 0 : 2;
+    return parseCount("--frames-max", count, r.untilFrames) ? 0 : 2;
 }
 
 // Frames one at a time (on the emulation thread after --realtime) until the
@@ -278,6 +356,42 @@ int runUntil(Runner& r, const char* text) {
     return 0;
 }
 
+// Where the tapes stand: a TAP tape the traps have read to its end rewinds
+// itself, a TZX tape stops its player at its end.
+struct TapeProgress {
+    bool tapMoved = false;
+    bool tzxPlayed = false;
+    bool ended(const MachineState& m) {
+        const quib::TapeState& t = m.tape;
+        if (quib::TzxPresent(t.tzx)) {
+            tzxPlayed = tzxPlayed || t.player.playing;
+            return tzxPlayed && !t.player.playing;
+        }
+        const bool atStart = t.tap.position == 0 && t.tap.remaining == 0;
+        tapMoved = tapMoved || !atStart;
+        return tapMoved && atStart && !t.tapeBusy;
+    }
+};
+
+// Frames until the tape in the deck has been played or read to its end.
+int runUntilTapeEnd(Runner& r, const char*) {
+    MachineState& m = r.m();
+    if (!m.tape.tapeLoaded && !quib::TzxPresent(m.tape.tzx)) {
+        std::fprintf(stderr, "quibrun: --until-tape-end: no tape in the deck (--open or --tape "
+                             "a tape first)\n");
+        return 2;
+    }
+    TapeProgress tape;
+    for (unsigned long long frames = 0; !tape.ended(m); ++frames) {
+        if (frames == r.untilFrames) {
+            std::fprintf(stderr, "quibrun: the tape did not stop within %llu frames\n", frames);
+            return 1;
+        }
+        r.runFrames(1);
+    }
+    return 0;
+}
+
 int dumpScreen(Runner& r, const char* path) {
     const MachineState& m = r.m();
     std::FILE* f = std::fopen(path, "wb");
@@ -294,13 +408,16 @@ int dumpScreen(Runner& r, const char* path) {
     return 0;
 }
 
+bool parseTyping(const char*, const char* text, std::vector<quib::KeyChord>& chords) {
+    std::string error;
+    if (quib::ParseKeys(text, chords, error)) return true;
+    std::fprintf(stderr, "quibrun: --type: %s\n", error.c_str());
+    return false;
+}
+
 int typeText(Runner& r, const char* text) {
     std::vector<quib::KeyChord> chords;
-    std::string error;
-    if (!quib::ParseKeys(text, chords, error)) {
-        std::fprintf(stderr, "quibrun: --type: %s\n", error.c_str());
-        return 2;
-    }
+    if (!parseTyping("--type", text, chords)) return 2;
     // Plain frames: sampling the PC's Shift keys would undo the typed CAPS SHIFT.
     quib::TypeKeys(r.m(), chords, {}, [&r](MachineState& m) {
         quib::RunMachineFrame(m);
@@ -389,13 +506,16 @@ int startRealtime(Runner& r, const char*) {
     return 0;
 }
 
+bool parsePcKeys(const char*, const char* keys, std::vector<quib::PcChord>& chords) {
+    std::string error;
+    if (quib::ParsePcKeys(keys, chords, error)) return true;
+    std::fprintf(stderr, "quibrun: --keys: %s\n", error.c_str());
+    return false;
+}
+
 int pressKeys(Runner& r, const char* keys) {
     std::vector<quib::PcChord> chords;
-    std::string error;
-    if (!quib::ParsePcKeys(keys, chords, error)) {
-        std::fprintf(stderr, "quibrun: --keys: %s\n", error.c_str());
-        return 2;
-    }
+    if (!parsePcKeys("--keys", keys, chords)) return 2;
     quib::PcKeyboard keyboard{r.input, r.m(), r.settings, r.host, r.headless.input.heldModifiers};
     const quib::TypingPace pace;
     for (const quib::PcChord& chord : chords) {
@@ -407,17 +527,39 @@ int pressKeys(Runner& r, const char* keys) {
     return 0;
 }
 
+// What the PC cursor keys drive (the joystick keys' interface).
+bool joystickByName(const char*, const char* name, int32_t& type) {
+    static const Named<int32_t> kJoysticks[] = {{"none", -1},
+                                                {"kempston", quib::JoyKempston},
+                                                {"sinclair1", quib::JoyInterface2Port1},
+                                                {"sinclair2", quib::JoyInterface2Port2},
+                                                {"cursor", quib::JoyCursor}};
+    if (lookUp(kJoysticks, name, type)) return true;
+    std::fprintf(stderr,
+                 "quibrun: --joystick takes none, kempston, sinclair1, sinclair2 or "
+                 "cursor, not %s\n",
+                 name);
+    return false;
+}
+
+int setJoystick(Runner& r, const char* name) {
+    int32_t type;
+    if (!joystickByName("--joystick", name, type)) return 2;
+    r.settings.iJoyKeyType = type;
+    return 0;
+}
+
+bool driveByName(const char*, const char* drive, unsigned& unit) {
+    static const Named<unsigned> kDrives[] = {{"A", 0}, {"a", 0}, {"B", 1}, {"b", 1}};
+    if (lookUp(kDrives, drive, unit)) return true;
+    std::fprintf(stderr, "quibrun: --insert-disk takes drive A or B, not %s\n", drive);
+    return false;
+}
+
 // The host's file choice answers with the file named on the command line.
 int insertDisk(Runner& r, const char* drive, const char* file) {
     unsigned unit;
-    if (!std::strcmp(drive, "A") || !std::strcmp(drive, "a")) {
-        unit = 0;
-    } else if (!std::strcmp(drive, "B") || !std::strcmp(drive, "b")) {
-        unit = 1;
-    } else {
-        std::fprintf(stderr, "quibrun: --insert-disk takes drive A or B, not %s\n", drive);
-        return 2;
-    }
+    if (!driveByName("--insert-disk", drive, unit)) return 2;
     MachineState& m = r.m();
     if (m.model != quib::ModelPlus3) {
         std::fprintf(stderr, "quibrun: --insert-disk needs a +3 (--model plus3 first)\n");
@@ -425,18 +567,27 @@ int insertDisk(Runner& r, const char* drive, const char* file) {
     }
     if (unit == 1) m.diskState.bTwoDrives = true;
     quib::Host chooser;
-    const std::string name = r.pathOf(file);
-    chooser.context = const_cast<char*>(name.c_str());
+    chooser.context = const_cast<char*>(file);
     chooser.chooseFileToOpen = [](void* context, std::string_view, std::string_view,
                                   std::string& fileName) {
         fileName = static_cast<const char*>(context);
         return true;
     };
     if (!quib::InsertDisk(m, chooser, unit)) {
-        std::fprintf(stderr, "quibrun: cannot open %s for reading and writing\n", file);
+        const std::string problem = readProblem(file);
+        std::fprintf(stderr, "quibrun: cannot open %s for reading and writing%s%s\n", file,
+                     problem.empty() ? "" : ": ", problem.c_str());
         return 1;
     }
     return 0;
+}
+
+// The second line of a failed open: what the system said, or that the
+// content was refused.
+void reportOpenFailure(const char* path) {
+    std::string problem = readProblem(path);
+    if (problem.empty()) problem = "not a file of the kind its extension names, or a damaged one";
+    std::fprintf(stderr, "quibrun: cannot open %s: %s\n", path, problem.c_str());
 }
 
 // Opens any file the program opens, exactly as the program's open does
@@ -446,14 +597,13 @@ int openFile(Runner& r, const char* path) {
     r.m();
     const uint32_t held = r.headless.input.heldModifiers.load() | r.modifiersForOpen;
     r.modifiersForOpen = 0;
-    const std::string name = r.pathOf(path);
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    if (quib::OpenFileByName(c, name, held)) return 0;
-    if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices &&
-        std::filesystem::is_regular_file(name))
+    if (quib::OpenFileByName(c, path, held)) return 0;
+    if (quib::FileTypeOf(path) == quib::FileType::Scr && r.headless.noticesShown == notices &&
+        std::filesystem::is_regular_file(path))
         return 0;
-    std::fprintf(stderr, "quibrun: cannot open %s\n", path);
+    reportOpenFailure(path);
     return 1;
 }
 
@@ -468,12 +618,16 @@ int holdCtrl(Runner& r, const char*) {
 }
 
 // A tape goes into the deck without starting, as an open with Shift held.
+bool tapeByName(const char*, const char* path, quib::FileType& type) {
+    type = quib::FileTypeOf(path);
+    if (type == quib::FileType::Tap || type == quib::FileType::Tzx) return true;
+    std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
+    return false;
+}
+
 int insertTape(Runner& r, const char* path) {
-    const quib::FileType type = quib::FileTypeOf(path);
-    if (type != quib::FileType::Tap && type != quib::FileType::Tzx) {
-        std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
-        return 2;
-    }
+    quib::FileType type;
+    if (!tapeByName("--tape", path, type)) return 2;
     r.modifiersForOpen |= quib::ModLeftShift;
     return openFile(r, path);
 }
@@ -500,13 +654,14 @@ int setTraps(Runner& r, const char* value) {
 // Saves as the program's Save As does: the format follows the extension. A
 // screen file is written and counts as done.
 int saveFile(Runner& r, const char* path) {
-    const std::string name = r.pathOf(path);
     const unsigned notices = r.headless.noticesShown;
     quib::FileContext c = r.fileContext();
-    if (quib::SaveFileAs(c, name, r.headless.input.heldModifiers.load())) return 0;
-    if (quib::FileTypeOf(name) == quib::FileType::Scr && r.headless.noticesShown == notices)
+    if (quib::SaveFileAs(c, path, r.headless.input.heldModifiers.load())) return 0;
+    if (quib::FileTypeOf(path) == quib::FileType::Scr && r.headless.noticesShown == notices)
         return 0;
-    std::fprintf(stderr, "quibrun: cannot save %s\n", path);
+    const std::string problem = writeProblem(path);
+    std::fprintf(stderr, "quibrun: cannot save %s%s%s\n", path, problem.empty() ? "" : ": ",
+                 problem.c_str());
     return 1;
 }
 
@@ -524,7 +679,9 @@ int windowBorder(Runner& r, const char*) {
 int screenshot(Runner& r, const char* path) {
     std::string error;
     if (!r.screenshots.write(r.m(), r.settings, r.host, r.headless.display, path, error)) {
-        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path, error.c_str());
+        const std::string problem = writeProblem(path);
+        std::fprintf(stderr, "quibrun: cannot write %s: %s\n", path,
+                     (problem.empty() ? error : problem).c_str());
         return 1;
     }
     return 0;
@@ -535,8 +692,6 @@ int startBench(Runner& r, const char*) {
     return 0;
 }
 
-int help(Runner&, const char*);
-
 struct Option {
     const char* name;
     const char* value; // what the option takes, or null
@@ -544,52 +699,102 @@ struct Option {
     int (*run)(Runner&, const char* value);
     // Instead of `run`, for an option that takes two values.
     int (*runTwo)(Runner&, const char* first, const char* second) = nullptr;
+    unsigned names = 0; // which values are file names: bit 0 the first, bit 1 the second
+    // Checks the first value before anything runs; false after a message.
+    bool (*check)(const char* option, const char* value) = nullptr;
 };
 
+constexpr unsigned kFirstIsName = 1, kSecondIsName = 2;
+
 const Option kOptions[] = {
-    {"--model", "M", "switch on model M: 48k plus 128 pentagon plus2 plus2a plus3", setModel},
-    {"--contended", "on|off", "memory contention (default on)", setContended},
-    {"--frames", "N", "run N frames", runFrames},
-    {"--frames-max", "N", "the frame limit of the --until that follow (default 3000)",
-     setFramesMax},
+    {"--model", "M", "switch on model M: 48k plus 128 pentagon plus2 plus2a plus3", setModel,
+     nullptr, 0, checkWith<MachineModel, modelByName>},
+    {"--contended", "on|off", "memory contention (default on)", setContended, nullptr, 0,
+     checkWith<bool, parseOnOff>},
+    {"--frames", "N", "run N frames", runFrames, nullptr, 0,
+     checkWith<unsigned long long, parseCount>},
+    {"--frames-max", "N",
+     "the frame limit of the --until and --until-tape-end that follow (default 3000)", setFramesMax,
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
     {"--until", "TEXT", "run frames until the screen text shows TEXT; fail at the limit", runUntil},
-    {"--type", "TEXT", "type TEXT on the keyboard (\\n = ENTER, {CS+6} = keys together)", typeText},
+    {"--until-tape-end", nullptr,
+     "run frames until the tape in the deck has been read or played to its end", runUntilTapeEnd},
+    {"--type", "TEXT",
+     "type TEXT on the Spectrum keyboard, each key once the ROM has taken the one before", typeText,
+     nullptr, 0, checkWith<std::vector<quib::KeyChord>, parseTyping>},
     {"--keys", "KEYS", "press PC keys through the key mapping, e.g. 'Shift+A Left Enter'",
-     pressKeys},
+     pressKeys, nullptr, 0, checkWith<std::vector<quib::PcChord>, parsePcKeys>},
+    {"--joystick", "J",
+     "what the PC cursor keys drive: none kempston sinclair1 sinclair2 cursor (default kempston)",
+     setJoystick, nullptr, 0, checkWith<int32_t, joystickByName>},
     {"--realtime", nullptr, "run the frames that follow on the emulation thread at real speed",
      startRealtime},
     {"--audio", "FILE.wav", "from here on, record each frame's beeper and AY sound to FILE.wav",
-     recordAudio},
+     recordAudio, nullptr, kFirstIsName},
     {"--screen-text", nullptr, "print the screen's 24 text lines", screenText},
-    {"--dump-scr", "FILE", "write the displayed screen's 6912 bytes to FILE", dumpScreen},
+    {"--dump-scr", "FILE", "write the displayed screen's 6912 bytes to FILE", dumpScreen, nullptr,
+     kFirstIsName},
     {"--border", nullptr, "from here on, show the full-screen layout with the timed border",
      fullScreen},
     {"--window-border", nullptr, "from here on, show the window with the timed border around it",
      windowBorder},
-    {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot},
+    {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot,
+     nullptr, kFirstIsName},
     {"--open", "FILE",
      "open any file the program opens (tape, snapshot, screen, disk, container, ZIP); "
      "tapes and disks start loading",
-     openFile},
+     openFile, nullptr, kFirstIsName},
     {"--shift", nullptr, "hold Shift during the next --open: the medium is only inserted",
      holdShift},
     {"--ctrl", nullptr, "hold Ctrl during the next --open: the tape browser comes first", holdCtrl},
     {"--tape", "FILE",
-     "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape},
+     "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape,
+     nullptr, kFirstIsName, checkWith<quib::FileType, tapeByName>},
     {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
     {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
-     setTraps},
+     setTraps, nullptr, 0, checkWith<bool, parseOnOff>},
     {"--save", "FILE",
      "save as the program's Save As does, in the format of the extension (.zxs .zxt .zxd "
      ".sna .z80 .slt .tap .dsk .cpd .scr)",
-     saveFile},
+     saveFile, nullptr, kFirstIsName},
     {"--bench", nullptr,
      "report the speed of the --frames that follow, and how long each --until took", startBench},
-    {"--cpm", "FILE.com", "run a CP/M program on the bare processor", runCpm},
+    {"--cpm", "FILE.com", "run a CP/M program on the bare processor", runCpm, nullptr,
+     kFirstIsName},
+    {"--cpm-limit", "N",
+     "stop the --cpm runs that follow after N million T-states (default 200000)", setCpmLimit,
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
     {"--insert-disk", "A|B FILE",
-     "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk},
-    {"--help", nullptr, "show this text", help},
+     "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk,
+     kSecondIsName, checkWith<unsigned, driveByName>},
+    {"--help", nullptr, "show this text (also -h)", nullptr},
+    {"--version", nullptr, "show the version", nullptr},
 };
+
+constexpr const char* kHelpTail =
+    "\n"
+    "Every FILE is taken relative to the folder quibrun was started in. The whole\n"
+    "command line is checked before anything runs.\n"
+    "\n"
+    "--type TEXT: letters, digits, space and the symbols printed on the keys\n"
+    "  (! @ # $ % & ' ( ) _ < > ; \" ^ - + = : ? / * , . and the pound sign);\n"
+    "  capitals add CAPS SHIFT; \\n or a newline is ENTER; keys held together\n"
+    "  go in braces joined by +: {CS+6} {SS+P} {CS+SS} {ENTER} {SPACE}, with CS,\n"
+    "  SS, ENTER, SPACE, a letter or a digit. Keywords are keys: in 48 BASIC\n"
+    "  'p' is PRINT.\n"
+    "--keys KEYS: chords separated by spaces, keys joined by +, in any case: a\n"
+    "  letter or digit, Enter, Esc, Space, Backspace, Tab, Shift, LShift, RShift,\n"
+    "  Ctrl, Left, Up, Right, Down, Insert, Num0-Num9, NumPlus, F1-F12, Comma,\n"
+    "  Minus, Period.\n"
+    "\n"
+    "Examples:\n"
+    "  quibrun --model 48k --frames 150 --screen-text\n"
+    "  quibrun --model 128 --open game.tap --until-tape-end --frames 100 "
+    "--screenshot game.png\n"
+    "  quibrun --model 48k --frames 150 --type '10 print \"hi\"\\nrun\\n' --frames 50 "
+    "--screen-text\n"
+    "  quibrun --model plus3 --frames 400 --save start.z80\n"
+    "  quibrun --cpm zexdoc.com\n";
 
 void usage(FILE* to) {
     std::fprintf(to, "usage: quibrun [actions...]   (carried out in the order given; without\n"
@@ -598,11 +803,68 @@ void usage(FILE* to) {
         std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
         std::fprintf(to, "  %-22s %s\n", left.c_str(), o.help);
     }
+    std::fputs(kHelpTail, to);
 }
 
-int help(Runner&, const char*) {
-    usage(stdout);
-    return 0;
+// One option of the command line with its values, names made absolute.
+struct Action {
+    const Option* option;
+    std::string first, second;
+};
+
+// Names on the command line are relative to where quibrun started, whatever
+// an open does to the current directory later.
+std::string absoluteName(const char* name) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(name, ec);
+    return ec ? std::string(name) : full.lexically_normal().string();
+}
+
+const Option* findOption(const char* name) {
+    if (!std::strcmp(name, "-h")) name = "--help";
+    for (const Option& o : kOptions)
+        if (!std::strcmp(name, o.name)) return &o;
+    return nullptr;
+}
+
+// Reads and checks the whole command line. The exit status when it must
+// end here (help, version or a fault), else -1.
+int parse(int argc, char** argv, std::vector<Action>& actions) {
+    for (int i = 1; i < argc; ++i) {
+        const Option* option = findOption(argv[i]);
+        if (!option) {
+            std::fprintf(stderr, "quibrun: unknown option %s\n", argv[i]);
+            usage(stderr);
+            return 2;
+        }
+        Action action{option, "", ""};
+        const int values = option->runTwo ? 2 : option->value ? 1 : 0;
+        if (i + values >= argc) {
+            std::fprintf(stderr, "quibrun: %s needs %s\n", option->name, option->value);
+            return 2;
+        }
+        if (values >= 1) {
+            const char* v = argv[++i];
+            action.first = (option->names & kFirstIsName) ? absoluteName(v) : v;
+        }
+        if (values == 2) {
+            const char* v = argv[++i];
+            action.second = (option->names & kSecondIsName) ? absoluteName(v) : v;
+        }
+        if (option->check && !option->check(option->name, action.first.c_str())) return 2;
+        actions.push_back(std::move(action));
+    }
+    for (const Action& a : actions) {
+        if (!std::strcmp(a.option->name, "--help")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(a.option->name, "--version")) {
+            std::printf("quibrun %s\n", QUIB_VERSION);
+            return 0;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -612,37 +874,17 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
+    std::vector<Action> actions;
+    if (const int status = parse(argc, argv, actions); status >= 0) return status;
     Runner runner;
     // Frames are rendered only when a picture will be asked for.
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--screenshot")) runner.screenshots.enable(runner.settings);
-    for (int i = 1; i < argc; ++i) {
-        const Option* option = nullptr;
-        for (const Option& o : kOptions)
-            if (!std::strcmp(argv[i], o.name)) option = &o;
-        if (!option) {
-            std::fprintf(stderr, "quibrun: unknown option %s\n", argv[i]);
-            usage(stderr);
-            return 2;
-        }
-        if (option->runTwo) {
-            if (i + 2 >= argc) {
-                std::fprintf(stderr, "quibrun: %s needs %s\n", option->name, option->value);
-                return 2;
-            }
-            i += 2;
-            if (int rc = option->runTwo(runner, argv[i - 1], argv[i])) return rc;
-            continue;
-        }
-        const char* value = nullptr;
-        if (option->value) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quibrun: %s needs %s\n", option->name, option->value);
-                return 2;
-            }
-            value = argv[++i];
-        }
-        if (int rc = option->run(runner, value)) return rc;
+    for (const Action& a : actions)
+        if (a.option->run == screenshot) runner.screenshots.enable(runner.settings);
+    for (const Action& a : actions) {
+        const int rc = a.option->runTwo
+                           ? a.option->runTwo(runner, a.first.c_str(), a.second.c_str())
+                           : a.option->run(runner, a.option->value ? a.first.c_str() : nullptr);
+        if (rc) return rc;
     }
     return runner.finish();
 }

@@ -41,6 +41,15 @@ void runFrames(MachineState& m, int frames, const std::function<void(MachineStat
     for (int i = 0; i < frames; ++i) runFrame ? runFrame(m) : RunFrame(m);
 }
 
+// FLAGS bit 5: the ROM's keyboard scan has put a new key in LAST_K that has
+// not been taken yet.
+constexpr uint16_t kFlags = 0x5C3B;
+constexpr uint8_t kNewKey = 0x20;
+
+bool keyWaiting(const MachineState& m) {
+    return (m.memory.map.readByte(kFlags) & kNewKey) != 0;
+}
+
 } // namespace
 
 bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords, std::string& error) {
@@ -88,7 +97,12 @@ bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords, std::string
 
 void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace,
               const std::function<void(MachineState&)>& runFrame) {
+    bool romTakesKeys = true; // until one wait shows it does not
     for (const KeyChord& chord : chords) {
+        for (int i = 0; romTakesKeys && keyWaiting(m); ++i) {
+            if (i == pace.takeFrames) romTakesKeys = false;
+            runFrames(m, 1, runFrame);
+        }
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, true);
         runFrames(m, pace.holdFrames, runFrame);
         for (ZxKey key : chord) PressZxKey(m.keyboard, key, false);

@@ -22,14 +22,19 @@ bool ParseKeys(std::string_view text, std::vector<KeyChord>& chords, std::string
 
 // How long keys are held and how long the keyboard rests between them, in
 // frames: long enough for the ROM's once-a-frame scan and its debounce, short
-// of its auto-repeat.
+// of its auto-repeat. Before each key the typist also waits, up to
+// `takeFrames`, for the ROM to have taken the key before: its keyboard scan
+// keeps one new key, and a second one would replace it.
 struct TypingPace {
     int holdFrames = 4;
     int gapFrames = 8;
+    int takeFrames = 100;
 };
 
 // Presses and releases each chord in turn, running frames in between: through
 // `runFrame` when given (a runner that does more each frame), else RunFrame.
+// A program that reads the keys itself never takes them the ROM's way: once a
+// wait has ended at takeFrames, the rest are typed at the plain pace.
 void TypeKeys(MachineState& m, const std::vector<KeyChord>& chords, TypingPace pace = {},
               const std::function<void(MachineState&)>& runFrame = {});
 

@@ -1,5 +1,8 @@
 #include "tools/quibrun/wav_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -36,6 +39,13 @@ void header(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
     putLE(h + 40, dataBytes, 4);
 }
 
+// The permissions a new file gets; mkstemp makes its file private.
+mode_t currentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 } // namespace
 
 void MixSoundBlocks(const uint8_t* beeper, const uint8_t* ay, uint32_t count, uint8_t* out) {
@@ -46,22 +56,58 @@ void MixSoundBlocks(const uint8_t* beeper, const uint8_t* ay, uint32_t count, ui
 }
 
 WavWriter::~WavWriter() {
-    close();
+    abandon();
+}
+
+void WavWriter::abandon() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (written_ != path_) std::remove(written_.c_str());
 }
 
 bool WavWriter::open(const std::filesystem::path& path, uint32_t sampleRate, std::string& error) {
-    close();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    if (!close()) {
+        error = "the WAV file " + path_.string() + " could not be written in full";
         return false;
     }
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0 || !(file_ = fdopen(fd, "w+b"))) {
+        error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+        }
+        return false;
+    }
+    fchmod(fd, 0666 & ~currentUmask());
+    path_ = path;
+    written_ = temporary;
     rate_ = sampleRate;
     dataBytes_ = 0;
-    failed_ = false;
     uint8_t h[kHeaderBytes];
     header(h, rate_, 0);
     failed_ = std::fwrite(h, 1, kHeaderBytes, file_) != kHeaderBytes;
+    return true;
+}
+
+// The two sizes of the header, for the samples written so far; the file is
+// then complete up to its last sample.
+bool WavWriter::writeSizes() {
+    uint8_t h[kHeaderBytes];
+    header(h, rate_, dataBytes_);
+    return std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(h + 4, 1, 4, file_) == 4 &&
+           std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(h + 40, 1, 4, file_) == 4 &&
+           std::fseek(file_, 0, SEEK_END) == 0 && std::fflush(file_) == 0;
+}
+
+bool WavWriter::putInPlace() {
+    if (written_ == path_) return true;
+    std::error_code ec;
+    std::filesystem::rename(written_, path_, ec);
+    if (ec) return false;
+    written_ = path_;
     return true;
 }
 
@@ -69,17 +115,17 @@ bool WavWriter::append(const uint8_t* samples, uint32_t count) {
     if (!file_ || failed_) return false;
     if (std::fwrite(samples, 1, count, file_) != count) return !(failed_ = true);
     dataBytes_ += count;
+    if (!writeSizes() || !putInPlace()) return !(failed_ = true);
     return true;
 }
 
 bool WavWriter::close() {
     if (!file_) return true;
-    uint8_t h[kHeaderBytes];
-    header(h, rate_, dataBytes_);
-    bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
-              std::fwrite(h, 1, kHeaderBytes, file_) == kHeaderBytes;
+    bool ok = !failed_ && writeSizes();
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
+    ok = ok && putInPlace();
+    if (!ok && written_ != path_) std::remove(written_.c_str());
     return ok;
 }
 

@@ -12,7 +12,10 @@ namespace quib {
 // silence added, clipped to the 8-bit range.
 void MixSoundBlocks(const uint8_t* beeper, const uint8_t* ay, uint32_t count, uint8_t* out);
 
-// Writes samples as they come; the header's sizes are filled in by close().
+// Writes samples as they come, into a file that is a whole WAV file at every
+// moment: the header's sizes follow each append. The file is written beside
+// its name and takes the name's place with the first samples (or at close),
+// so a file of that name stays as it was until the new one has something.
 class WavWriter {
   public:
     WavWriter() = default;
@@ -23,13 +26,20 @@ class WavWriter {
     // False with a message when the file cannot be created.
     bool open(const std::filesystem::path& path, uint32_t sampleRate, std::string& error);
     bool append(const uint8_t* samples, uint32_t count);
-    // Completes the header; false when the file could not be written in full.
+    // Puts the file in its place; false when it could not be written in full.
     bool close();
+    // Stops writing. A file that never took its name's place is removed.
+    void abandon();
     bool isOpen() const { return file_ != nullptr; }
     uint32_t sampleRate() const { return rate_; }
 
   private:
+    bool writeSizes();
+    bool putInPlace();
+
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;    // the name asked for
+    std::filesystem::path written_; // the file being written, beside it until it takes its place
     uint32_t rate_ = 0;
     uint32_t dataBytes_ = 0;
     bool failed_ = false;

@@ -1,6 +1,8 @@
-#include "machine/frame_events.h"
+#include "core/frame_events.h"
 
 #include <cstring>
+
+#include "machine/idle_bus.h"
 
 namespace quib {
 
@@ -13,7 +15,10 @@ void BeginFrameEvents(MachineState& m) {
 bool EndOfSliceEvent(MachineState& m) {
     const FrameTiming& ft = m.timing;
     const uint32_t t = m.cpu.tstate;
-    if (t >= ft.frameLength) return true;
+    if (t >= ft.frameLength) {
+        GateArrayLatchFrameEnd(m);
+        return true;
+    }
     const unsigned n = m.events.lineEventIndex;
     // The index bound keeps a line-event window moved by hand inside the screen.
     if (t >= ft.lastLineEvent || n >= 192) {

@@ -1,4 +1,8 @@
 #pragma once
+// The machine's end-of-slice events as the processor's frame loop meets them:
+// the frame's event times (screen lines, the frame's end) set up at the start
+// of a frame, and the event due now run after an instruction. Only the core's
+// run loop calls them; they work on the machine record alone.
 #include "machine/machine_state.h"
 
 namespace quib {

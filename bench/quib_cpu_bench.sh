@@ -1,0 +1,93 @@
+#!/bin/bash
+# CPU of the desktop program at real speed, and its frame pacing: quib under
+# its own Xvfb (with openbox, so the window is active), a 512 x 384 picture,
+# measured for 20 s after 5 s of warm-up. CPU ticks come from /proc for quib
+# and for the X server; frames from quib's present log (QUIB_PRESENT_LOG).
+# Usage: quib_cpu_bench.sh QUIB [prompt|changing] [sound on|off] [iMLTB] [iFrameSkip]
+set -euo pipefail
+quib=$1 scene=${2:-prompt} sound=${3:-off} mltb=${4:-0} skip=${5:-1}
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+xpid=$!
+pids+=($xpid)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+mkdir -p "$work/config"
+cat >"$work/config/settings.reg" <<REG
+[Software\\Tarvo\\quib\\1.03]
+"iZXModel"=dword:00000010
+"bSound"=dword:0000000$([ "$sound" = on ] && echo 1 || echo 0)
+"iMLTB"=dword:0000000$mltb
+"iFrameSkip"=dword:0000000$skip
+"iNextTip"=dword:00000000
+"rcClient"=hex:00,00,00,00,00,00,00,00,00,02,00,00,80,01,00,00
+REG
+
+# A 48K snapshot whose program inverts the whole picture every frame:
+# EI; HALT; LD A,(9000h); CPL; LD (9000h),A; LD H,A; LD L,A; LD SP,5800h;
+# 3072 x PUSH HL; LD SP,7F00h; JP 8001h.
+make_changing_snapshot() {
+  local sna=$1
+  # I, the alternate set, HL DE BC, IY=5C3A, IX, IFF2, R, AF, SP=7EFE, IM 1, border 7
+  printf '\x3f\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x3a\x5c\0\0\x04\0\0\0\xfe\x7e\x01\x07' >"$sna"
+  head -c 49152 /dev/zero >"$work/ram"
+  { printf '\xfb\x76\x3a\x00\x90\x2f\x32\x00\x90\x67\x6f\x31\x00\x58'
+    head -c 3072 /dev/zero | tr '\0' '\345'
+    printf '\x31\x00\x7f\xc3\x01\x80'; } >"$work/code"
+  dd if="$work/code" of="$work/ram" bs=1 seek=$((0x4000)) conv=notrunc status=none
+  printf '\x00\x80' | dd of="$work/ram" bs=1 seek=$((0x3efe)) conv=notrunc status=none
+  # Black ink on white paper, so every inversion shows.
+  head -c 768 /dev/zero | tr '\0' '8' | dd of="$work/ram" bs=1 seek=$((0x1800)) conv=notrunc status=none
+  cat "$work/ram" >>"$sna"
+}
+
+args=()
+if [ "$scene" = changing ]; then
+  make_changing_snapshot "$work/changing.sna"
+  args=("$work/changing.sna")
+fi
+QUIB_CONFIG_DIR=$work/config QUIB_PRESENT_LOG=$work/present.log SDL_AUDIODRIVER=dummy \
+  QT_QPA_PLATFORM=xcb "$quib" "${args[@]}" >"$work/quib.log" 2>&1 &
+qpid=$!
+pids+=($qpid)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$qpid" --name quib | head -n1)
+if [ "$scene" = prompt ]; then
+  sleep 3
+  xdotool key --window "$wid" Return # past the copyright line to the BASIC prompt
+fi
+sleep 5
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+q0=$(ticks $qpid) x0=$(ticks $xpid) t0=$(cut -d" " -f1 /proc/uptime)
+sleep 20
+q1=$(ticks $qpid) x1=$(ticks $xpid) t1=$(cut -d" " -f1 /proc/uptime)
+xdotool key --window "$wid" alt+F4 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
+kill "$qpid" 2>/dev/null || true
+wait "$qpid" 2>/dev/null || true
+
+awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+  -v scene="$scene" -v sound="$sound" -v mltb="$mltb" -v skip="$skip" 'BEGIN {
+  s = t1 - t0
+  printf "quib %s, sound %s, iMLTB %s, iFrameSkip %s, 512x384, %.1f s: quib %.2f%% + X %.2f%% = %.2f%% of a core\n",
+    scene, sound, mltb, skip, s, 100 * q / hz / s, 100 * x / hz / s, 100 * (q + x) / hz / s
+}'
+# Frames handed to the window in the measured 20 s (steady clock = uptime here), and the worst gap between two.
+awk -v t0="$t0" -v t1="$t1" '
+  /^#/ { counts = $0; next }
+  { t = $1 / 1e9 }
+  t >= t0 - 0 && t <= t1 {
+    n++; if (last) { gap = t - last; if (gap > worst) worst = gap }; last = t
+  }
+  END { printf "frames: %d in %.1f s = %.2f/s, worst gap %.1f ms (%s)\n", n, t1 - t0, n / (t1 - t0), worst * 1000, counts }' \
+  "$work/present.log" 2>/dev/null || echo "frames: no present log"

@@ -1,0 +1,14 @@
+#pragma once
+// Starts and stops one SDL subsystem (audio or joystick) for the platform
+// backends. SDL's video is never started: the windows are Qt's.
+#include <cstdint>
+
+namespace quib {
+
+// SDL_InitSubSystem with the program's own main and signal handling left
+// alone (SDL would otherwise swallow SIGINT and SIGTERM). False when SDL
+// could not start it.
+bool StartSdlSubsystem(uint32_t flags);
+void StopSdlSubsystem(uint32_t flags);
+
+} // namespace quib

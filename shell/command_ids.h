@@ -1,0 +1,52 @@
+#pragma once
+// The program's command numbers. Menu items, toolbar buttons and keys share
+// one QAction per number; the numbers also name the status-bar help strings
+// (and 1000 + n the help of the menu bar's popup n).
+namespace quib {
+
+enum class CommandId : int {
+    OpenCurrent = 101, // open CurrentFileName again; no menu item, button or key
+    Open = 102,
+    Save = 103,
+    SaveAs = 104,
+    Pause = 111,
+    Reset = 112,
+    PokeMemory = 113,
+    Properties = 114,
+    RecentFirst = 121, // 121..124: the recent files, oldest first
+    RecentLast = 124,  // Alt+F2: the dispatcher lowers it to the newest
+    Exit = 131,
+    NormalSize = 201,
+    DoubleSize = 202,
+    Faster = 211,
+    Slower = 212,
+    MaximumSpeed = 213,
+    NormalSpeed = 214,
+    NextModel = 221,
+    ModelPlus = 222,
+    ModelPlus2 = 223,
+    ModelPlus3 = 224,
+    Toolbar = 231,
+    StatusBar = 232,
+    FullScreen = 241,
+    Sound = 242,
+    Options = 251,
+    InsertDiskA = 261,
+    InsertDiskB = 262,
+    EjectDiskA = 266,
+    EjectDiskB = 267,
+    Statistics = 271,
+    TapeBrowser = 272,
+    ContentionTiming = 273,
+    TzxPlayStop = 274,
+    DisplayInformation = 275,
+    HelpTopics = 401,
+    TipOfTheDay = 411,
+    KeyboardHelp = 412,
+    About = 421,
+};
+
+// Help string numbers of the menu bar's popups: 1000 + the popup's position.
+inline constexpr int kPopupHelpBase = 1000;
+
+} // namespace quib

@@ -1,0 +1,64 @@
+#include "shell/dialogs/file_dialog_setup.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+
+#include "shell/dialogs/file_dialog_rules.h"
+
+namespace quib {
+
+namespace {
+
+std::span<const FileFilter> filtersOf(FileDialogMode mode) {
+    if (mode == FileDialogMode::Open) return kOpenFilters;
+    return kSaveAsFilters;
+}
+
+} // namespace
+
+QString FileDialogBoxText(FileDialogMode mode) {
+    return mode == FileDialogMode::Open ? QStringLiteral("&Browse Tape Images")
+                                        : QStringLiteral("&Attach Tape|Disk Images");
+}
+
+int FileDialogBoxControl(FileDialogMode mode) {
+    return mode == FileDialogMode::Open ? 212 : 213;
+}
+
+QString FileDialogWarning(FileDialogMode mode) {
+    return mode == FileDialogMode::Open
+               ? QStringLiteral("WARNING: Use of this dialog box for any purpose other than "
+                                "selecting a file could have unpredictable results.")
+               : QStringLiteral("WARNING: Use of this dialog box for any purpose other than "
+                                "specifying a filename could have unpredictable results.");
+}
+
+QStringList FilterPatterns(FileDialogMode mode, int index) {
+    const auto filters = filtersOf(mode);
+    if (index < 0 || size_t(index) >= filters.size()) return {};
+    return QString::fromLatin1(filters[size_t(index)].pattern).split(u';', Qt::SkipEmptyParts);
+}
+
+QStringList QtNameFilters(FileDialogMode mode) {
+    QStringList list;
+    const auto filters = filtersOf(mode);
+    for (size_t i = 0; i < filters.size(); ++i)
+        list << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(filters[i].description),
+                                              FilterPatterns(mode, int(i)).join(u' '));
+    return list;
+}
+
+void ShowFilterDescriptions(QFileDialog& dialog, const QStringList& descriptions) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!types) return;
+    for (int i = 0; i < types->count() && i < descriptions.size(); ++i)
+        types->setItemText(i, descriptions[i]);
+}
+
+QStringList FilterDescriptions(FileDialogMode mode) {
+    QStringList list;
+    for (const FileFilter& f : filtersOf(mode)) list << QString::fromLatin1(f.description);
+    return list;
+}
+
+} // namespace quib

@@ -1,0 +1,44 @@
+#pragma once
+// What an Open or Save As dialog is asked to do; both variants (the Qt file
+// dialog and the classic one) take the same description.
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+
+namespace quib {
+
+enum class FileDialogMode { Open, SaveAs };
+
+struct FileDialogSpec {
+    FileDialogMode mode = FileDialogMode::Open;
+    // The setting the dialog's check box edits directly: bBrowseTapes for
+    // Open, bAttachTapes for Save As. A tick counts even when cancelled.
+    std::atomic<int32_t>* boxSetting = nullptr;
+    bool fullScreen = false;
+    QString initialName;                // may be a bare name or a path
+    int filterIndex = 1;                // Save As file type, 1-based
+    std::span<const uint8_t> diskImage; // decides ".cpd" or ".dsk"
+};
+
+// The check box, its help number and the full-screen warning of each mode.
+QString FileDialogBoxText(FileDialogMode mode);
+int FileDialogBoxControl(FileDialogMode mode);
+QString FileDialogWarning(FileDialogMode mode);
+
+// The filters in Qt's form ("description (pattern pattern)") and the
+// descriptions exactly as they are to be shown.
+QStringList QtNameFilters(FileDialogMode mode);
+QStringList FilterDescriptions(FileDialogMode mode);
+// Qt's file dialog lists a filter as "description (patterns)", blanks
+// squeezed; this makes its list show `descriptions` exactly instead.
+void ShowFilterDescriptions(QFileDialog& dialog, const QStringList& descriptions);
+
+// Patterns of filter `index` (0-based) as a list ("*.tap", "*.blk").
+QStringList FilterPatterns(FileDialogMode mode, int index);
+
+} // namespace quib

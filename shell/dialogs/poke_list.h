@@ -1,0 +1,53 @@
+#pragma once
+// The rules of the Poke Memory dialog, free of widgets: the list of pokes,
+// what the address and value texts accept, and the address arrows' step,
+// which grows to 100 once an arrow has been held for two seconds.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quib {
+
+struct MachineState;
+
+inline constexpr size_t kMaxPokes = 20;
+
+struct Poke {
+    uint16_t address;
+    uint8_t value;
+};
+
+// A text as the dialog reads it: its leading decimal digits (none counts as
+// 0); nothing for a negative number or one too large to hold.
+std::optional<uint32_t> ReadPokeNumber(std::string_view text);
+
+// The address text must give 16384-65535, the value text 0-255.
+std::optional<uint16_t> PokeAddress(std::string_view text);
+std::optional<uint8_t> PokeValue(std::string_view text);
+
+// Adds a poke, or gives an address already listed its new value. Returns
+// the row, or -1 when the list is full.
+int AddPoke(std::vector<Poke>& pokes, Poke poke);
+
+// Writes the pokes, in list order, through the write map.
+void WritePokes(MachineState& m, const std::vector<Poke>& pokes);
+
+// The address arrows: each notification steps by 1, or by 100 when it comes
+// within 200 ms of the previous one and that run of quick notifications
+// began more than 2000 ms ago.
+class AddressStepper {
+  public:
+    uint32_t step(uint32_t nowMs);
+
+  private:
+    bool started_ = false;
+    uint32_t last_ = 0;
+    uint32_t runStart_ = 0;
+};
+
+// The address after an arrow: `up` adds the step, down subtracts it, in
+// unsigned arithmetic, then the result is kept to 16384-65535.
+uint32_t SteppedAddress(std::string_view text, bool up, uint32_t step);
+
+} // namespace quib

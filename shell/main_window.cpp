@@ -1,0 +1,298 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "shell/center_dialog.h"
+#include "shell/display_information.h"
+#include "shell/pause_bracket.h"
+#include "shell/program_icons.h"
+#include "shell/qt_host.h"
+#include "shell/size_grip.h"
+#include "shell/statistics_line.h"
+#include "shell/video_widget.h"
+#include "video/video_tick.h"
+
+namespace quib {
+
+namespace {
+
+const char* captionModelName(MachineModel model) {
+    // The Pentagon is a 128 to the user; its own name is for the options.
+    if (model == ModelPentagon) return "ZX Spectrum 128";
+    const char* name = ModelName(model);
+    return *name ? name : "ZX Spectrum";
+}
+
+// The newest recent file, else the current one.
+QString newestFile(const Program& p) {
+    const RecentFiles& r = p.recentFiles;
+    if (!r.order.empty()) {
+        const int slot = r.order.back() - 'a';
+        if (slot >= 0 && slot < kRecentFileSlots && !r.slot[slot].empty())
+            return QString::fromStdString(r.slot[slot]);
+    }
+    return QString::fromStdString(p.files.currentFileName);
+}
+
+} // namespace
+
+QString WindowCaption(const std::string& currentFileName, MachineModel model) {
+    if (currentFileName.empty()) return QString::fromLatin1(captionModelName(model)) + " - quib";
+    const QString path = QString::fromStdString(currentFileName);
+    const QString name = QFileInfo(path).fileName();
+    return (name.isEmpty() ? path : name) + " - quib";
+}
+
+MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), desktop_(desktop) {
+    setObjectName("quib");
+    setAcceptDrops(true);
+    // Caption, system menu, minimise and close; no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(ProgramIcon());
+    setContextMenuPolicy(Qt::NoContextMenu); // no toolbar-hiding menu
+
+    toolBar_ = addToolBar(tr("Toolbar"));
+    toolBar_->setObjectName("toolbar");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setVisible(program.settings.bToolbar.load() != 0);
+
+    video_ = new VideoWidget(program, desktop, this);
+    setCentralWidget(video_);
+    video_->setFocus();
+    connect(video_, &VideoWidget::menuRequested, this, &MainWindow::showFullScreenMenu);
+
+    statusBar()->setSizeGripEnabled(false);
+    sizeGrip_ = new SizeGrip(video_, statusBar());
+    statusBar()->addPermanentWidget(sizeGrip_);
+    statusBar()->setVisible(program.settings.bStatus.load() != 0);
+
+    desktop.window = this;
+    desktop.refreshTitle = [this](std::string_view) { RefreshTitle(); };
+    program.showPaused = [this](bool paused, bool) {
+        desktop_.pausedDisplay = paused;
+        QMetaObject::invokeMethod(video_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    };
+    program.showStatistics = [this](const EmulationStatistics& s) { showStatistics(s); };
+    SetDialogPlacementRules({[&s = program.settings] { return s.bCenterDialogs.load() != 0; },
+                             [this] { return inFullScreen(); }});
+
+    createActions();
+    // A full-screen rate the screens do not offer falls back to their own.
+    if (RefreshRateList().size() < 2) program.settings.dwDDrawFS = 0;
+    const Rect& rc = program.settings.rcClient;
+    SizeWindowForVideo(rc.right - rc.left, rc.bottom - rc.top);
+    RefreshTitle();
+
+    // Another program taking the focus pauses the emulation; coming back does not resume it.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive || shutDown_) return;
+        video_->releaseAllKeys();
+        SetPaused(true);
+    });
+}
+
+MainWindow::~MainWindow() {
+    shutDown();
+    SetDialogPlacementRules({}); // they refer to this window
+}
+
+void MainWindow::createActions() {
+    auto* pause = new QAction(tr("&Pause"), this);
+    pause->setShortcut(Qt::Key_F3);
+    pause->setCheckable(true);
+    connect(pause, &QAction::triggered, this, &MainWindow::commandPause);
+    connect(this, &MainWindow::toolbarStateChanged, pause,
+            [this, pause] { pause->setChecked(isPaused()); });
+    addAction(pause);
+}
+
+void MainWindow::startEmulation() {
+    StartEmulation(*program_.emulation, this);
+    QTimer::singleShot(0, this, &MainWindow::RefreshTitle);
+    if (!isActiveWindow()) SetPaused(true);
+}
+
+void MainWindow::SizeWindowForVideo(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    // The layout asks the picture for this size; the bars add theirs.
+    video_->setWantedSize(QSize(width, height));
+    layout()->invalidate();
+    resize(layout()->totalSizeHint());
+    if (!isVisible()) return;
+    // Shown: correct for whatever the layout did not grant.
+    layout()->activate();
+    const QSize miss = QSize(width, height) - video_->size();
+    if (!miss.isNull()) resize(size() + miss);
+}
+
+void MainWindow::RefreshTitle() {
+    const std::string& file = program_.files.currentFileName;
+    setWindowTitle(WindowCaption(file, program_.machine.model));
+    if (file.empty()) {
+        setWindowIcon(ModelIcon(program_.machine.model));
+    } else {
+        QFileIconProvider icons;
+        setWindowIcon(icons.icon(QFileInfo(newestFile(program_))));
+    }
+    emit statusRefreshRequested();
+}
+
+bool MainWindow::isPaused() const {
+    return program_.emulation && program_.emulation->paused.load();
+}
+
+void MainWindow::SetPaused(bool pause) {
+    Emulation* e = program_.emulation.get();
+    if (!e) return;
+    if (pause) {
+        if (!e->paused.load())
+            PauseEmulation(*e);
+        else
+            ShowPaused(true, false);
+    } else {
+        if (e->paused.load())
+            ResumeEmulation(*e);
+        else
+            ShowPaused(false, false);
+    }
+    emit toolbarStateChanged();
+}
+
+void MainWindow::ShowPaused(bool paused, bool redraw) {
+    desktop_.pausedDisplay = paused;
+    if (paused && redraw && program_.emulation) {
+        std::lock_guard lock(program_.emulation->emulationLock);
+        RedrawStoppedMachine(program_.machine, program_.host);
+    }
+    video_->update();
+}
+
+bool MainWindow::inFullScreen() const {
+    return desktop_.fullScreen.load();
+}
+
+void MainWindow::ToggleFullScreen() {
+    const bool entering = !inFullScreen();
+    if (entering) {
+        windowedGeometry_ = saveGeometry();
+        menuBar()->hide();
+        desktop_.fullScreen = true;
+        showFullScreen();
+    } else {
+        desktop_.fullScreen = false;
+        showNormal();
+        menuBar()->show();
+        restoreGeometry(windowedGeometry_);
+    }
+    video_->setPalette256(entering && program_.settings.bScanLines.load());
+    video_->setFullScreenLook(entering);
+    video_->setFocus();
+    // The frame on show is in the old layout: draw the machine again in the new one.
+    if (program_.emulation) {
+        std::lock_guard lock(program_.emulation->emulationLock);
+        RedrawStoppedMachine(program_.machine, program_.host);
+    }
+}
+
+void MainWindow::showFullScreenMenu(QPoint at) {
+    QMenu menu(this);
+    for (QAction* a : menuBar()->actions()) menu.addAction(a);
+    if (menu.isEmpty()) return;
+    video_->setPointerHidden(false);
+    menu.exec(at);
+    video_->setPointerHidden(inFullScreen());
+}
+
+void MainWindow::setStatisticsOn(bool on) {
+    statisticsOn_ = on;
+    if (!on) video_->setStatisticsText({});
+}
+
+void MainWindow::showStatistics(const EmulationStatistics& s) {
+    // The accumulators of this second, cleared whether shown or not.
+    DisplayStatistics d;
+    d.framesPresented = desktop_.framesPresented.exchange(0);
+    d.presentTicks = desktop_.presentTicks.exchange(0);
+    const uint64_t video = program_.videoTicks.exchange(0);
+    d.renderTicks = video > d.presentTicks ? video - d.presentTicks : 0;
+    if (statisticsOn_) video_->setStatisticsText(QString::fromStdString(FormatStatistics(s, d)));
+    emit statusRefreshRequested();
+}
+
+bool MainWindow::openDroppedFile(const QString& fileName) {
+    PauseBracket bracket(*this);
+    FileContext files = program_.fileContext();
+    // A failed drop leaves the dropped name current.
+    const bool opened =
+        OpenFileByName(files, fileName.toStdString(), desktop_.heldModifiers.load(), false);
+    if (opened) RefreshTitle();
+    ShowPaused(true, true);
+    return opened;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString name = urls.first().toLocalFile();
+    // Opened once the drop has ended, so the source is not kept waiting by a notice.
+    QTimer::singleShot(0, this, [this, name] { openDroppedFile(name); });
+}
+
+void MainWindow::recordClientRect() {
+    if (inFullScreen() || isMinimized() || !video_) return;
+    const QPoint topLeft = video_->mapToGlobal(QPoint(0, 0));
+    program_.settings.rcClient = {topLeft.x(), topLeft.y(), topLeft.x() + video_->width(),
+                                  topLeft.y() + video_->height()};
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    recordClientRect();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    recordClientRect();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+void MainWindow::shutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    SetPaused(true);
+    if (inFullScreen()) ToggleFullScreen();
+    SaveProgramSettings(program_);
+    StopProgram(program_);
+    desktop_.refreshTitle = nullptr;
+    program_.showPaused = nullptr;
+    program_.showStatistics = nullptr;
+}
+
+} // namespace quib

@@ -1,0 +1,102 @@
+#pragma once
+// The main window: toolbar, picture and status bar, its caption and icon,
+// sizing, drag and drop, pausing on deactivation, full screen and the
+// orderly shut-down. Commands hang on it as slots (main_window_commands.cpp),
+// each touching the machine inside a PauseBracket.
+#include <QMainWindow>
+#include <QString>
+
+#include "shell/program.h"
+
+class QToolBar;
+
+namespace quib {
+
+struct QtHost;
+class SizeGrip;
+class VideoWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow(Program& program, QtHost& desktop);
+    ~MainWindow() override;
+
+    Program& program() { return program_; }
+    VideoWidget* video() const { return video_; }
+    QToolBar* toolBar() const { return toolBar_; }
+
+    // Start-up once the window is shown: the emulation starts (opening the
+    // current file or showing noise), the caption follows, and the emulation
+    // waits paused when the window did not become the active one.
+    void startEmulation();
+
+    // Resizes the window, keeping its top-left corner, so that the picture
+    // becomes width x height pixels.
+    void SizeWindowForVideo(int width, int height);
+    // The caption and icon: the current file's name, or the model's name and icon.
+    void RefreshTitle();
+
+    bool isPaused() const;
+    // Pauses or resumes the emulation; a pause of a paused emulation or a
+    // resume of a running one just shows the state again.
+    void SetPaused(bool pause);
+    // The picture says paused or not; with `redraw` the stopped machine's
+    // screen is drawn anew. Call with the emulation paused for a redraw.
+    void ShowPaused(bool paused, bool redraw);
+
+    // Full screen or back, the picture following; the emulation must be paused.
+    void ToggleFullScreen();
+    bool inFullScreen() const;
+
+    // The statistics line over the picture, refreshed once a second.
+    void setStatisticsOn(bool on);
+    bool statisticsOn() const { return statisticsOn_; }
+
+    // Opens `fileName` as a dropped file is opened. True on success.
+    bool openDroppedFile(const QString& fileName);
+
+    // Pause, save the settings, stop the emulation thread. Safe to call again.
+    void shutDown();
+
+  public slots:
+    // Commands.
+    void commandPause();
+    void commandFullScreen();
+    void commandStatistics();
+    void commandDisplayInformation();
+
+  signals:
+    // The paused state or the full-screen state changed: the toolbar follows.
+    void toolbarStateChanged();
+    // The status bar should show the current state (RefreshStatus).
+    void statusRefreshRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void createActions();
+    void recordClientRect();
+    void showFullScreenMenu(QPoint at);
+    void showStatistics(const EmulationStatistics& statistics); // emulation thread
+
+    Program& program_;
+    QtHost& desktop_;
+    VideoWidget* video_;
+    QToolBar* toolBar_;
+    SizeGrip* sizeGrip_;
+    QByteArray windowedGeometry_;
+    bool statisticsOn_ = false;
+    bool shutDown_ = false;
+    uint64_t lastVideoTicks_ = 0; // emulation thread
+};
+
+// The caption for a current file (empty: none) on the live model.
+QString WindowCaption(const std::string& currentFileName, MachineModel model);
+
+} // namespace quib

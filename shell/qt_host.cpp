@@ -1,0 +1,74 @@
+#include "shell/qt_host.h"
+
+#include <QFileDialog>
+#include <QString>
+
+#include <chrono>
+
+#include "shell/notice_box.h"
+#include "shell/program.h"
+
+namespace quib {
+
+namespace {
+
+Program& programOf(void* context) {
+    return *static_cast<Program*>(context);
+}
+
+QtHost& desktopOf(void* context) {
+    return *programOf(context).desktop;
+}
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+void InstallQtHost(Program& p, QtHost& desktop) {
+    p.desktop = &desktop;
+    Host& h = p.host;
+    h.context = &p;
+    h.showNotice = [](void* c, std::string_view caption, std::string_view text, uint32_t flags) {
+        return ShowNoticeBox(desktopOf(c).window, qtText(caption), qtText(text), flags);
+    };
+    h.heldModifierKeys = [](void* c) { return desktopOf(c).heldModifiers.load(); };
+    h.getDisplayMode = [](void* c, DisplayMode& mode) {
+        mode.fullScreen = desktopOf(c).fullScreen.load();
+        mode.windowFormat = PixelFormat16; // 5-6-5, which the window paints as it is
+        return true;
+    };
+    h.presentFrame = [](void* c, const FrameBitmap& frame) {
+        Program& p = programOf(c);
+        QtHost& d = *p.desktop;
+        const uint64_t begin = ReadCounter(p.host);
+        ComposeFrame(frame, CurrentOverlays(p.machine, p.settings), d.composed);
+        FrameBitmap composed = frame;
+        composed.bits = d.composed.bytes.data();
+        composed.pitch = ptrdiff_t(d.composed.pitch);
+        composed.format = d.composed.format;
+        d.frames.publish(composed);
+        d.presentTicks.fetch_add(ReadCounter(p.host) - begin, std::memory_order_relaxed);
+        d.framesPresented.fetch_add(1, std::memory_order_relaxed);
+        if (d.presentTimes.size() < d.presentTimesLimit)
+            d.presentTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    };
+    h.refreshTitle = [](void* c, std::string_view fileName) {
+        if (auto& refresh = desktopOf(c).refreshTitle) refresh(fileName);
+    };
+    h.chooseFileToOpen = [](void* c, std::string_view filter, std::string_view pattern,
+                            std::string& fileName) {
+        const QString patterns = qtText(pattern).replace(';', ' ');
+        const QString chosen = QFileDialog::getOpenFileName(
+            desktopOf(c).window, QString(), QString(), qtText(filter) + " (" + patterns + ")",
+            nullptr, QFileDialog::DontUseNativeDialog);
+        if (chosen.isEmpty()) return false;
+        fileName = chosen.toStdString();
+        return true;
+    };
+}
+
+} // namespace quib

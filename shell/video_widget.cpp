@@ -1,0 +1,235 @@
+#include "shell/video_widget.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "input/key_mapping.h"
+#include "shell/key_translation.h"
+#include "shell/program.h"
+#include "shell/qt_host.h"
+#include "video/colour_tables.h"
+
+namespace quib {
+
+namespace {
+
+// Repaints at most this often, however fast the machine runs.
+constexpr int kMinPaintIntervalMs = 20;
+
+PhysicalKey physicalKeyOf(const QKeyEvent* event) {
+    return {event->nativeScanCode(), event->key(), event->modifiers().testFlag(Qt::KeypadModifier)};
+}
+
+// The key's identity for pairing its release with its press.
+uint32_t keyIdentity(const QKeyEvent* event) {
+    return event->nativeScanCode() ? event->nativeScanCode() : uint32_t(event->key());
+}
+
+} // namespace
+
+QRect FullScreenPictureRect(QSize screen) {
+    const int factor =
+        qMin(screen.width() / int(kFullScreenWidth), screen.height() / int(kFullScreenHeight));
+    QSize size;
+    if (factor >= 1) {
+        size = QSize(int(kFullScreenWidth) * factor, int(kFullScreenHeight) * factor);
+    } else {
+        size = QSize(kFullScreenWidth, kFullScreenHeight).scaled(screen, Qt::KeepAspectRatio);
+    }
+    return QRect(QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2),
+                 size);
+}
+
+VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
+    : QWidget(parent), program_(program), desktop_(desktop) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(64, 48);
+    setPalette256(program.settings.bScanLines.load() != 0);
+    paintTimer_.setSingleShot(true);
+    paintTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&paintTimer_, &QTimer::timeout, this, [this] { update(); });
+    sincePaint_.start();
+    desktop_.frames.wake = [this] {
+        QMetaObject::invokeMethod(this, &VideoWidget::frameArrived, Qt::QueuedConnection);
+    };
+}
+
+VideoWidget::~VideoWidget() {
+    desktop_.frames.wake = nullptr;
+}
+
+void VideoWidget::setPalette256(bool scanLineSet) {
+    const Palette palette = BuildPalette(scanLineSet);
+    colours256_.resize(256);
+    for (int i = 0; i < 256; ++i) colours256_[i] = qRgb(palette[i].r, palette[i].g, palette[i].b);
+    update(); // the next frame takes the colours
+}
+
+void VideoWidget::setWantedSize(QSize size) {
+    wantedSize_ = size;
+    updateGeometry();
+}
+
+void VideoWidget::setStatisticsText(const QString& text) {
+    {
+        QMutexLocker lock(&statisticsMutex_);
+        statistics_ = text;
+    }
+    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+void VideoWidget::setFullScreenLook(bool on) {
+    fullScreenLook_ = on;
+    setPointerHidden(on);
+    update();
+}
+
+void VideoWidget::setPointerHidden(bool hidden) {
+    if (hidden)
+        setCursor(Qt::BlankCursor);
+    else
+        setCursor(Qt::ArrowCursor);
+}
+
+void VideoWidget::frameArrived() {
+    const qint64 since = sincePaint_.elapsed();
+    if (program_.settings.bVBlankSync.load()) {
+        // In step with the display: paint at the start of the next refresh period.
+        const qreal rate = screen() ? screen()->refreshRate() : 60.0;
+        const qint64 period = qMax<qint64>(1, qint64(1000.0 / (rate > 1 ? rate : 60.0)));
+        paintTimer_.start(int(period - since % period));
+        return;
+    }
+    if (since < kMinPaintIntervalMs) {
+        if (!paintTimer_.isActive()) paintTimer_.start(int(kMinPaintIntervalMs - since));
+        return;
+    }
+    update();
+}
+
+void VideoWidget::composePicture() {
+    if (!desktop_.frames.takeNewest()) return;
+    const DisplayFrame& f = desktop_.frames.current();
+    switch (f.format) {
+    case PixelFormat8:
+        picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),
+                          QImage::Format_Indexed8);
+        picture_.setColorTable(colours256_);
+        break;
+    case PixelFormat15:
+        picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),
+                          QImage::Format_RGB555);
+        break;
+    case PixelFormat16:
+        picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),
+                          QImage::Format_RGB16);
+        break;
+    }
+    // Qt stretches 32-bit pictures by far the fastest; the conversion is of the small picture.
+    picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+}
+
+void VideoWidget::paintEvent(QPaintEvent*) {
+    composePicture();
+    sincePaint_.restart();
+    ++paints_;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (picture_.isNull()) {
+        p.fillRect(rect(), Qt::black);
+    } else if (fullScreenLook_ || picture_.width() == int(kFullScreenWidth)) {
+        const QRect target = FullScreenPictureRect(size());
+        const QRegion around = QRegion(rect()).subtracted(target);
+        for (const QRect& r : around) p.fillRect(r, Qt::black);
+        p.drawImage(target, picture_);
+    } else {
+        p.drawImage(rect(), picture_);
+    }
+    QString statistics;
+    {
+        QMutexLocker lock(&statisticsMutex_);
+        statistics = statistics_;
+    }
+    if (!statistics.isEmpty()) {
+        const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        p.setFont(font);
+        const QRect line(0, 0, width(), QFontMetrics(font).height() + 2);
+        p.fillRect(line, Qt::black);
+        p.setPen(Qt::white);
+        p.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, statistics);
+    }
+}
+
+bool VideoWidget::key(QKeyEvent* event, bool down) {
+    const PhysicalKey physical = physicalKeyOf(event);
+    if (const uint32_t bit = ModifierBitOf(physical)) {
+        if (down)
+            desktop_.heldModifiers.fetch_or(bit);
+        else
+            desktop_.heldModifiers.fetch_and(~bit);
+    }
+    // Alt pressed and released alone, or F10, opens the menu in full screen.
+    if (event->key() == Qt::Key_Alt) {
+        if (down) {
+            altAlone_ = true;
+        } else if (altAlone_ && fullScreenLook_) {
+            altAlone_ = false;
+            emit menuRequested(mapToGlobal(QPoint(0, 0)));
+        }
+    } else if (down) {
+        altAlone_ = false;
+        if (event->key() == Qt::Key_F10 && fullScreenLook_) {
+            emit menuRequested(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+    }
+    const unsigned vk = VirtualKeyOf(physical);
+    if (!vk) return false;
+    Program& p = program_;
+    if (down) {
+        held_[keyIdentity(event)] = vk;
+        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+    } else {
+        held_.erase(keyIdentity(event));
+        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+    }
+    return true;
+}
+
+void VideoWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return; // the key is down already
+    if (!key(event, true)) QWidget::keyPressEvent(event);
+}
+
+void VideoWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    if (!key(event, false)) QWidget::keyReleaseEvent(event);
+}
+
+void VideoWidget::releaseAllKeys() {
+    Program& p = program_;
+    const std::map<uint32_t, unsigned> held = std::exchange(held_, {});
+    for (const auto& [identity, vk] : held)
+        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+    desktop_.heldModifiers = 0;
+    altAlone_ = false;
+}
+
+void VideoWidget::focusOutEvent(QFocusEvent* event) {
+    releaseAllKeys();
+    QWidget::focusOutEvent(event);
+}
+
+void VideoWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && fullScreenLook_) {
+        emit menuRequested(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace quib

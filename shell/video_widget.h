@@ -1,0 +1,91 @@
+#pragma once
+// The Spectrum's picture and the keyboard's way in. Paints the newest frame
+// of the mailbox, stretched with sharp pixels to the widget (in a window) or
+// scaled by a whole factor and centred on black (full screen), and turns key
+// events into the engine's key calls by the key's place on the keyboard.
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+
+#include "shell/frame_mailbox.h"
+
+namespace quib {
+
+struct Program;
+struct QtHost;
+
+// Where the 640 x 480 full-screen picture goes on a screen of `screen` size:
+// the largest whole factor that fits, else the largest 4:3 size that fits;
+// centred.
+QRect FullScreenPictureRect(QSize screen);
+
+class VideoWidget : public QWidget {
+    Q_OBJECT
+  public:
+    VideoWidget(Program& program, QtHost& desktop, QWidget* parent = nullptr);
+    ~VideoWidget() override;
+
+    // The size the window's layout gives the picture when the window is sized for it.
+    void setWantedSize(QSize size);
+    QSize sizeHint() const override { return wantedSize_; }
+
+    // The statistics line over the top of the picture; empty hides it.
+    void setStatisticsText(const QString& text); // any thread
+
+    // Full screen: whole-factor scaling and no pointer while no menu is open.
+    void setFullScreenLook(bool on);
+    void setPointerHidden(bool hidden);
+
+    // Lets go of every key held on the Spectrum (the window lost the focus).
+    void releaseAllKeys();
+    // Keys held down now: the key's identity and its virtual-key code.
+    const std::map<uint32_t, unsigned>& heldKeys() const { return held_; }
+
+    // The picture as painted last (for tests and the display dialog).
+    QImage lastPicture() const { return picture_; }
+    uint64_t paints() const { return paints_; }
+
+    // The colours of the 8-bit full-screen picture.
+    void setPalette256(bool scanLineSet);
+
+  signals:
+    // Full screen: the user asked for the menu (Alt, F10 or a right click).
+    void menuRequested(QPoint globalPosition);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab is a key like the others
+
+  private:
+    void frameArrived();
+    void schedulePaint();
+    // The newest frame as the picture to paint. The one place where what the
+    // display adds to the engine's frame would be drawn over it.
+    void composePicture();
+    bool key(QKeyEvent* event, bool down);
+
+    Program& program_;
+    QtHost& desktop_;
+    QImage picture_; // the frame to paint, in its own format
+    QVector<QRgb> colours256_;
+    bool fullScreenLook_ = false;
+    QSize wantedSize_{256, 192};
+    QElapsedTimer sincePaint_;
+    QTimer paintTimer_;
+    uint64_t paints_ = 0;
+    std::map<uint32_t, unsigned> held_;
+    bool altAlone_ = false; // Alt went down and nothing else since
+    mutable QMutex statisticsMutex_;
+    QString statistics_;
+};
+
+} // namespace quib

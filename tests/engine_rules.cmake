@@ -1,0 +1,51 @@
+# Checks two rules of the engine's folders (run as a test: cmake -DROOT=... -P).
+# 1. No engine folder does platform work: no change of the working directory,
+#    no look at PATH or the environment, no /proc.
+# 2. No two top-level folders include each other, except through the machine
+#    record: machine/machine_state.h and the state headers it gathers.
+cmake_minimum_required(VERSION 3.20)
+set(folders base host core machine run video sound input disk tape files)
+
+file(STRINGS "${ROOT}/machine/machine_state.h" record_lines REGEX "^#include \"")
+set(record "machine/machine_state.h")
+foreach(line IN LISTS record_lines)
+  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+  list(APPEND record "${header}")
+endforeach()
+
+set(failures "")
+set(edges "")
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH name "${ROOT}" "${source}")
+    file(READ "${source}" text)
+    if(text MATCHES "current_path\\([^)]|chdir|getenv|/proc/")
+      list(APPEND failures "${name} does platform work (working directory, environment or /proc)")
+    endif()
+    file(STRINGS "${source}" includes REGEX "^#include \"[a-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      string(REGEX REPLACE "/.*" "" target "${header}")
+      if(NOT target STREQUAL folder AND target IN_LIST folders AND NOT header IN_LIST record)
+        list(APPEND edges "${folder}>${target}")
+        set(via_${folder}_${target} "${name} -> ${header}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+list(REMOVE_DUPLICATES edges)
+foreach(edge IN LISTS edges)
+  string(REPLACE ">" ";" pair "${edge}")
+  list(GET pair 0 a)
+  list(GET pair 1 b)
+  if("${b}>${a}" IN_LIST edges AND a STRLESS b)
+    list(APPEND failures "${a} and ${b} include each other: ${via_${a}_${b}}; ${via_${b}_${a}}")
+  endif()
+endforeach()
+
+if(failures)
+  string(JOIN "\n  " report ${failures})
+  message(FATAL_ERROR "engine rules broken:\n  ${report}")
+endif()

@@ -1,0 +1,206 @@
+#!/bin/bash
+# The desktop program under a real X server: starts its own Xvfb and window
+# manager, runs quib, drives it with XTest key events (xdotool) and compares
+# window grabs with the pictures quibrun renders. Screenshots stay in ARTIFACTS.
+# Usage: quib_gui_test.sh CASE QUIB QUIBRUN TESTDATA ARTIFACTS [XDND_DROP]
+set -euo pipefail
+case=$1 quib=$2 quibrun=$3 testdata=$4 artifacts=$5 xdnd_drop=${6:-}
+software=$testdata/corpus/software
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+compare_tool=$(command -v compare-im6.q16 || command -v compare)
+convert_tool=$(command -v convert-im6.q16 || command -v convert)
+
+fail() { echo "FAIL ($case): $*" >&2; [ -f "$work/quib.log" ] && cat "$work/quib.log" >&2; exit 1; }
+
+start_x() {
+  : >"$work/display"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n1 "$work/display")
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+
+# A 48K with the picture alone in the window (no toolbar, no status bar).
+write_settings() {
+  mkdir -p "$work/config"
+  cat >"$work/config/settings.reg" <<REG
+[Software\\Tarvo\\quib\\1.03]
+"iZXModel"=dword:00000010
+"bToolbar"=dword:00000000
+"bStatus"=dword:00000000
+"iNextTip"=dword:00000000
+REG
+}
+
+# Starts quib with the given arguments and waits for its window.
+start_quib() {
+  QUIB_CONFIG_DIR=$work/config QT_QPA_PLATFORM=xcb "$quib" "$@" >"$work/quib.log" 2>&1 &
+  qpid=$!
+  pids+=($qpid)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$qpid" --name 'quib' | head -n1) ||
+    fail "no window"
+}
+
+grab() { import -window "$wid" "$1"; }
+
+# True when the two pictures are the same (colour conversions may differ slightly).
+same_picture() {
+  local diff
+  diff=$("$compare_tool" -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true)
+  [ "$diff" = 0 ]
+}
+
+# Holds a key long enough for the Spectrum's keyboard scan to see it.
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
+
+reference() { "$quibrun" --model 48k "$@"; }
+
+# Waits until the window shows the picture in $1 (copied to $2 when given).
+wait_for_picture() {
+  for _ in $(seq 100); do
+    grab "$work/shot.png"
+    if same_picture "$work/shot.png" "$1"; then
+      [ -n "${2:-}" ] && cp "$work/shot.png" "$2"
+      return 0
+    fi
+    sleep 0.2
+  done
+  [ -n "${2:-}" ] && cp "$work/shot.png" "$2"
+  return 1
+}
+
+# quib started, showing the 48K's copyright screen (reference in $work/copyright.png).
+start_at_copyright() {
+  reference --frames 200 --screenshot "$work/copyright.png"
+  start_quib "$@"
+  wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+}
+
+start_x
+write_settings
+case $case in
+copyright)
+  reference --frames 200 --screenshot "$artifacts/copyright_ref.png"
+  start_quib
+  wait_for_picture "$artifacts/copyright_ref.png" "$artifacts/copyright.png" ||
+    fail "the window does not show the 48K copyright screen"
+  import -window root "$artifacts/copyright_desktop.png"
+  ;;
+copyright2x)
+  reference --frames 200 --screenshot "$work/ref.png"
+  "$convert_tool" "$work/ref.png" -scale 200% "$artifacts/copyright2x_ref.png"
+  export QT_SCALE_FACTOR=2
+  start_quib
+  wait_for_picture "$artifacts/copyright2x_ref.png" "$artifacts/copyright2x.png" ||
+    fail "at twice the scale the picture is not the copyright screen at twice the size"
+  ;;
+typing)
+  reference --frames 150 --keys "P 2 RShift+K 2 Enter" --frames 50 \
+    --screenshot "$artifacts/typing_ref.png"
+  # SYMBOL SHIFT from Ctrl: xdotool presses Shift_R (and Control_R) only
+  # together with the left key, which a real keyboard never does.
+  echo '"bBothSHIFTs"=dword:00000000' >>"$work/config/settings.reg"
+  start_at_copyright
+  press p
+  press 2
+  xdotool keydown Control_L
+  sleep 0.1
+  press k
+  xdotool keyup Control_L
+  sleep 0.1
+  press 2
+  press Return
+  sleep 1
+  grab "$artifacts/typing.png"
+  same_picture "$artifacts/typing.png" "$artifacts/typing_ref.png" ||
+    fail "PRINT 2+2 did not show 4"
+  ;;
+tape)
+  reference --open "$software/jetpaco_loading.scr" --screenshot "$artifacts/tape_ref.png"
+  # A name with blanks, given unquoted: the arguments arrive split.
+  mkdir -p "$work/my tapes"
+  cp "$software/jetpaco.tap" "$work/my tapes/jet paco.tap"
+  # shellcheck disable=SC2086
+  start_quib $work/my tapes/jet paco.tap
+  wait_for_picture "$artifacts/tape_ref.png" "$artifacts/tape.png" ||
+    fail "the tape named on the command line did not reach its loading screen"
+  ;;
+focus)
+  # Q held while the focus goes to another window: the emulation pauses and
+  # Q is let go, although its release went to the other window.
+  reference --frames 150 --keys "Q" --frames 100 --screenshot "$work/ref1.png"
+  reference --frames 150 --keys "Q" --frames 116 --screenshot "$work/ref2.png"
+  xmessage -geometry +0+0 "another window" &
+  pids+=($!)
+  other=$(timeout 10 xdotool search --sync --onlyvisible --class xmessage | head -n1)
+  start_at_copyright
+  xdotool windowactivate --sync "$wid"
+  sleep 0.3
+  # Shorter than the Spectrum's key repeat delay.
+  xdotool keydown q
+  sleep 0.2
+  xdotool windowactivate --sync "$other"
+  xdotool keyup q
+  for i in 1 2 3 4 5; do grab "$artifacts/focus_paused_$i.png"; sleep 0.25; done
+  for i in 2 3 4 5; do
+    same_picture "$artifacts/focus_paused_1.png" "$artifacts/focus_paused_$i.png" ||
+      fail "the emulation kept running without the focus"
+  done
+  xdotool windowactivate --sync "$wid"
+  sleep 0.3
+  press F3 # resume
+  sleep 2
+  grab "$artifacts/focus_resumed.png"
+  same_picture "$artifacts/focus_resumed.png" "$work/ref1.png" ||
+    same_picture "$artifacts/focus_resumed.png" "$work/ref2.png" ||
+    fail "the key held when the focus went is still down"
+  ;;
+fkeys)
+  start_at_copyright
+  for key in F1 F2 F4 F5 F6 F7 F8 F9 F10 F11 F12 F3 F3; do press $key; done
+  sleep 1
+  grab "$artifacts/fkeys.png"
+  same_picture "$artifacts/fkeys.png" "$work/copyright.png" ||
+    fail "a function key reached the Spectrum (the copyright line is gone)"
+  ;;
+close)
+  start_quib
+  sleep 2
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  status=0
+  for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$qpid" 2>/dev/null && fail "quib did not end when its window closed"
+  wait "$qpid" || status=$?
+  [ "$status" = 0 ] || fail "quib ended with status $status"
+  settings=$work/config/settings.reg
+  grep -q '"rcClient"=hex:' "$settings" || fail "the settings were not saved"
+  grep -qi '"iZXModel"=\(hex:10,00,00,00\|dword:00000010\)' "$settings" ||
+    fail "the saved settings lost the model"
+  cp "$settings" "$artifacts/close_settings.reg"
+  ;;
+drop)
+  [ -x "$xdnd_drop" ] || fail "no drop helper"
+  reference --open "$software/jetpaco_loading.scr" --screenshot "$artifacts/drop_ref.png"
+  start_at_copyright
+  "$xdnd_drop" "$wid" "$software/jetpaco.tap" || fail "the drop was refused"
+  wait_for_picture "$artifacts/drop_ref.png" "$artifacts/drop.png" ||
+    fail "the dropped tape did not load"
+  xprop -id "$wid" _NET_WM_NAME | grep -q '"jetpaco.tap - quib"' ||
+    fail "the caption does not name the dropped file: $(xprop -id "$wid" _NET_WM_NAME)"
+  ;;
+*) fail "unknown case" ;;
+esac

@@ -1,0 +1,164 @@
+// The SDL sound device through SDL's disk driver, which writes exactly what
+// the callback mixed to a file, and a driver that does not exist.
+#include "platform/sdl_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "machine/reset.h"
+#include "sound/sound_output.h"
+#include "tests/platform/sdl_audio_driver.h"
+#include "tests/scratch_dir.h"
+
+namespace quib::test {
+namespace {
+
+SdlSound& SoundOf(void* context) {
+    return *static_cast<SdlSound*>(context);
+}
+
+TEST(SdlSound, WithoutADeviceNothingOpensAndTheEngineRunsSilent) {
+    UseAudioDriver("no-such-driver");
+    SdlSound sound;
+    EXPECT_FALSE(sound.openDevice());
+    EXPECT_FALSE(sound.createStream(0, 27300, 6564));
+    EXPECT_FALSE(sound.writeStream(0, 0, nullptr, 0));
+    EXPECT_EQ(sound.streamPosition(0), 0u);
+
+    Host host;
+    host.context = &sound;
+    InstallSdlSound<SoundOf>(host);
+    auto m = std::make_unique<MachineState>();
+    ResetMachine(*m);
+    Settings settings;
+    EXPECT_FALSE(SoundAvailable(*m, host));
+    SoundSetUp(*m, settings, host);
+    EXPECT_FALSE(m->sound.output.streamsExist);
+    EXPECT_FALSE(sound.deviceOpen());
+}
+
+TEST(SdlSound, TheDeviceIsHeldOnlyWhileAStreamExists) {
+    ScratchDir dir;
+    UseAudioDriver("disk", dir.path / "out.raw");
+    SdlSound sound;
+    ASSERT_TRUE(sound.openDevice()) << "the disk driver always opens";
+    EXPECT_FALSE(sound.deviceOpen()) << "a probe only";
+    ASSERT_TRUE(sound.createStream(0, 27300, 12 * 547));
+    ASSERT_TRUE(sound.createStream(1, 27300, 12 * 547));
+    EXPECT_TRUE(sound.deviceOpen());
+    sound.releaseStream(0);
+    EXPECT_TRUE(sound.deviceOpen());
+    sound.releaseStream(1);
+    EXPECT_FALSE(sound.deviceOpen());
+    EXPECT_FALSE(sound.writeStream(1, 0, std::vector<uint8_t>(10).data(), 10));
+}
+
+// Plays the two streams for `seconds` and returns the device's samples.
+std::vector<int16_t> Play(SdlSound& sound, const std::filesystem::path& file, double seconds) {
+    sound.playStream(0, true);
+    sound.playStream(1, true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    sound.releaseStream(0);
+    sound.releaseStream(1); // closes the device, so the file is complete
+    return ReadRawSamples(file);
+}
+
+TEST(SdlSound, MixesBothStreamsWithTheirVolumes) {
+    ScratchDir dir;
+    const auto file = dir.path / "out.raw";
+    UseAudioDriver("disk", file);
+    SdlSound sound;
+    ASSERT_TRUE(sound.openDevice());
+    const uint32_t length = 12 * 547;
+    for (int s : {0, 1}) ASSERT_TRUE(sound.createStream(s, 27300, length));
+    // Beeper high throughout (+64) at full volume; the AY at +32, 6 dB down.
+    sound.writeStream(0, 0, std::vector<uint8_t>(length, 192).data(), length);
+    sound.writeStream(1, 0, std::vector<uint8_t>(length, 160).data(), length);
+    sound.setStreamVolume(1, -600);
+    EXPECT_EQ(sound.streamVolume(1), -600);
+    const std::vector<int16_t> out = Play(sound, file, 0.3);
+    ASSERT_GT(out.size(), 4800u);
+    const int expected = 64 * 256 + 32 * 256 * 501 / 1000; // 10^(-6/20) = 0.501
+    // The device's first buffer (10 ms) may go out before the streams play.
+    const size_t skip = 480;
+    const size_t steady = std::count_if(out.begin() + skip, out.end(),
+                                        [&](int16_t v) { return std::abs(v - expected) <= 2; });
+    EXPECT_EQ(steady, out.size() - skip);
+}
+
+// Rising crossings of zero a second in a device recording.
+double Frequency(const std::vector<int16_t>& samples, uint32_t rate) {
+    size_t first = 0, last = 0, rises = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (!rises++) first = i;
+            last = i;
+        }
+    return rises > 1 ? double(rises - 1) * rate / double(last - first) : 0;
+}
+
+TEST(SdlSound, ResamplesEachStreamFromItsOwnRate) {
+    const struct {
+        uint32_t rate;
+        double hz; // a 100-sample square wave
+    } cases[] = {{27300, 273}, {21840, 218.4}, {44100, 441}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ScratchDir dir;
+        const auto file = dir.path / "out.raw";
+        UseAudioDriver("disk", file);
+        SdlSound sound;
+        ASSERT_TRUE(sound.openDevice());
+        const uint32_t length = 6000;
+        std::vector<uint8_t> wave(length);
+        for (uint32_t i = 0; i < length; ++i) wave[i] = (i / 50) % 2 ? 100 : 156;
+        ASSERT_TRUE(sound.createStream(0, 10000, length));
+        ASSERT_TRUE(sound.createStream(1, 10000, length));
+        sound.setStreamRate(0, c.rate);
+        sound.writeStream(0, 0, wave.data(), length);
+        sound.writeStream(1, 0, std::vector<uint8_t>(length, 128).data(), length);
+        const std::vector<int16_t> out = Play(sound, file, 0.5);
+        EXPECT_NEAR(Frequency(out, sound.deviceRate()), c.hz, c.hz * 0.005);
+    }
+}
+
+TEST(SdlSound, APausedStreamHoldsItsPlaceAndIsSilent) {
+    ScratchDir dir;
+    const auto file = dir.path / "out.raw";
+    UseAudioDriver("disk", file);
+    SdlSound sound;
+    ASSERT_TRUE(sound.openDevice());
+    const uint32_t length = 12 * 547;
+    for (int s : {0, 1}) {
+        ASSERT_TRUE(sound.createStream(s, 27300, length));
+        sound.writeStream(s, 0, std::vector<uint8_t>(length, 200).data(), length);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sound.streamPosition(0), 0u) << "made stopped";
+    sound.playStream(0, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sound.playStream(0, false);
+    const uint32_t stopped = sound.streamPosition(0);
+    EXPECT_GT(stopped, 1000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sound.streamPosition(0), stopped);
+    sound.releaseStream(0);
+    sound.releaseStream(1);
+    // Silence, one run of the stream's level while it played, silence again.
+    const std::vector<int16_t> out = ReadRawSamples(file);
+    const int16_t level = 72 * 256;
+    const auto first = std::find(out.begin(), out.end(), level);
+    ASSERT_NE(first, out.end());
+    const auto after = std::find_if(first, out.end(), [&](int16_t v) { return v != level; });
+    EXPECT_TRUE(std::all_of(out.begin(), first, [](int16_t v) { return v == 0; }));
+    EXPECT_GT(after - first, 1000);
+    EXPECT_NE(after, out.end());
+    // The step back to silence is the one interpolated sample, if any.
+    EXPECT_TRUE(
+        std::all_of(std::min(after + 1, out.end()), out.end(), [](int16_t v) { return v == 0; }));
+}
+
+} // namespace
+} // namespace quib::test

@@ -1,0 +1,113 @@
+#include "shell/frame_mailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace quib {
+namespace {
+
+// A 256 x 192 5-6-5 frame filled with one value, with a row pitch wider than its row.
+struct TestFrame {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(600 * 192);
+    FrameBitmap bitmap() {
+        FrameBitmap b;
+        b.bits = bytes.data();
+        b.pitch = 600;
+        b.format = PixelFormat16;
+        return b;
+    }
+    void fill(uint8_t v) {
+        for (uint32_t y = 0; y < 192; ++y) std::fill_n(bytes.data() + y * 600, 512, v);
+    }
+};
+
+TEST(FrameMailbox, TheNewestFrameWinsAndNothingQueues) {
+    FrameMailbox box;
+    int wakes = 0;
+    box.wake = [&] { ++wakes; };
+    TestFrame f;
+    EXPECT_FALSE(box.takeNewest());
+    for (uint8_t v : {1, 2, 3}) {
+        f.fill(v);
+        EXPECT_TRUE(box.publish(f.bitmap()));
+    }
+    EXPECT_EQ(wakes, 1); // one wake-up until the window takes a frame
+    ASSERT_TRUE(box.takeNewest());
+    const DisplayFrame& shown = box.current();
+    EXPECT_EQ(shown.width, 256u);
+    EXPECT_EQ(shown.height, 192u);
+    EXPECT_EQ(shown.bytes.size(), 512u * 192);
+    EXPECT_EQ(shown.bytes.front(), 3);
+    EXPECT_EQ(shown.bytes.back(), 3);
+    EXPECT_FALSE(box.takeNewest()); // nothing newer
+    f.fill(4);
+    EXPECT_TRUE(box.publish(f.bitmap()));
+    EXPECT_EQ(wakes, 2);
+}
+
+TEST(FrameMailbox, AFrameLikeTheOneOnShowIsNotPublished) {
+    FrameMailbox box;
+    int wakes = 0;
+    box.wake = [&] { ++wakes; };
+    TestFrame f;
+    f.fill(7);
+    EXPECT_TRUE(box.publish(f.bitmap()));
+    EXPECT_FALSE(box.publish(f.bitmap())); // still waiting, and the same
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_FALSE(box.publish(f.bitmap())); // on show, and the same
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(box.unchanged(), 2u);
+    f.bytes[599] = 9; // beyond the row: not part of the picture
+    EXPECT_FALSE(box.publish(f.bitmap()));
+    f.bytes[600 * 191 + 511] = 9; // the last pixel
+    EXPECT_TRUE(box.publish(f.bitmap()));
+    // The same pixels in another layout are another picture.
+    FrameBitmap full;
+    std::vector<uint8_t> fullBytes(640 * 480, 0);
+    full.bits = fullBytes.data();
+    full.pitch = 640;
+    full.format = PixelFormat8;
+    full.layout = FrameLayout::FullScreen;
+    EXPECT_TRUE(box.publish(full));
+    EXPECT_TRUE(box.takeNewest());
+    EXPECT_EQ(box.current().width, 640u);
+    EXPECT_EQ(box.current().layout, FrameLayout::FullScreen);
+}
+
+// The window never sees a frame half written: every frame it takes is one
+// value throughout, and the values it sees only grow.
+TEST(FrameMailbox, FramesCrossThreadsWhole) {
+    FrameMailbox box;
+    std::atomic<bool> done{false};
+    std::thread emulation([&] {
+        TestFrame f;
+        for (int v = 1; v < 250; ++v) {
+            f.fill(uint8_t(v));
+            box.publish(f.bitmap());
+        }
+        done = true;
+    });
+    int last = 0, taken = 0;
+    for (;;) {
+        const bool finished = done.load();
+        if (!box.takeNewest()) {
+            if (finished) break;
+            continue;
+        }
+        const DisplayFrame& shown = box.current();
+        const uint8_t v = shown.bytes[0];
+        for (uint8_t b : shown.bytes) ASSERT_EQ(b, v);
+        EXPECT_GT(v, last);
+        last = v;
+        ++taken;
+    }
+    emulation.join();
+    EXPECT_EQ(last, 249);
+    EXPECT_GT(taken, 0);
+}
+
+} // namespace
+} // namespace quib

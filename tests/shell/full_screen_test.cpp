@@ -1,0 +1,119 @@
+// The main window in full screen, on Qt's offscreen screen: the 640 x 480
+// picture scaled by a whole factor and centred on black, its border and scan
+// lines, and the way back to the window with the emulation left paused.
+#include <QApplication>
+#include <QImage>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "shell/main_window.h"
+#include "shell/pause_bracket.h"
+#include "shell/qt_host.h"
+#include "shell/video_widget.h"
+#include "video/colour_tables.h"
+#include "video/frame_rgb.h"
+
+namespace quib {
+namespace {
+
+QRgb rgbOf(Rgb c) {
+    return qRgb(c.r, c.g, c.b);
+}
+
+struct FullScreenTest : testing::Test {
+    QtHost desktop;
+    Program program{std::filesystem::path()};
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override {
+        program.settings.iZXModel = Model48K;
+        program.settings.bToolbar = 0;
+        ApplyMachineSettings(program.machine, program.settings);
+        InstallQtHost(program, desktop);
+        MakeEmulation(program);
+        window = std::make_unique<MainWindow>(program, desktop);
+        window->show();
+        window->startEmulation();
+        window->SetPaused(false);
+        QTest::qWait(3500); // the ROM's start-up, to the copyright screen
+    }
+    void TearDown() override { window->shutDown(); }
+};
+
+TEST_F(FullScreenTest, PictureScaledByAWholeFactorCentredOnBlackWithScanLines) {
+    const QSize windowed = window->video()->size();
+    EXPECT_EQ(windowed, QSize(256, 192));
+    window->commandFullScreen();
+    QTest::qWait(200);
+    ASSERT_TRUE(window->inFullScreen());
+    EXPECT_TRUE(window->isPaused());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_EQ(window->video()->cursor().shape(), Qt::BlankCursor);
+
+    const QImage shot = window->video()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect picture = FullScreenPictureRect(shot.size());
+    const int factor = picture.width() / 640;
+    ASSERT_GE(factor, 1);
+    EXPECT_EQ(picture.height(), 480 * factor);
+    EXPECT_EQ(picture.center(), QRect(QPoint(0, 0), shot.size()).center());
+
+    // Outside the picture: black.
+    for (QPoint p : {QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1),
+                     picture.topLeft() - QPoint(1, 1), picture.bottomRight() + QPoint(1, 1)}) {
+        if (shot.rect().contains(p)) {
+            EXPECT_EQ(shot.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+        }
+    }
+    // Inside: the engine's 640 x 480 frame, every pixel a square of `factor`.
+    const DisplayFrame& frame = desktop.frames.current();
+    ASSERT_EQ(frame.width, 640u);
+    FrameBitmap bitmap;
+    bitmap.bits = const_cast<uint8_t*>(frame.bytes.data());
+    bitmap.pitch = frame.pitch();
+    bitmap.layout = FrameLayout::FullScreen;
+    const std::vector<uint8_t> rgb = FrameToRgb(bitmap, true);
+    int mismatches = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* c = &rgb[(size_t(y) * 640 + x) * 3];
+            const QPoint at = picture.topLeft() + QPoint(x * factor + factor - 1, y * factor);
+            mismatches += shot.pixel(at) != qRgb(c[0], c[1], c[2]);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The 48K's white border in the brighter scan-line colours, odd rows black.
+    const QPoint border = picture.topLeft() + QPoint(8, 8) * factor;
+    EXPECT_EQ(shot.pixel(border), rgbOf(kScanLineColours[7]));
+    EXPECT_EQ(shot.pixel(border + QPoint(0, factor)), qRgb(0, 0, 0));
+
+    // Back: the window as it was, the emulation still paused.
+    window->commandFullScreen();
+    QTest::qWait(200);
+    EXPECT_FALSE(window->inFullScreen());
+    EXPECT_TRUE(window->isPaused());
+    EXPECT_EQ(window->video()->size(), windowed);
+    EXPECT_EQ(desktop.frames.current().width, 256u);
+    EXPECT_EQ(window->video()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(FullScreenTest, PauseBracketRestoresTheStateBefore) {
+    ASSERT_FALSE(window->isPaused());
+    {
+        PauseBracket bracket(*window);
+        EXPECT_TRUE(window->isPaused());
+        {
+            PauseBracket inner(*window);
+            EXPECT_TRUE(inner.wasPaused());
+        }
+        EXPECT_TRUE(window->isPaused());
+    }
+    EXPECT_FALSE(window->isPaused());
+    window->SetPaused(true);
+    { PauseBracket bracket(*window); }
+    EXPECT_TRUE(window->isPaused());
+}
+
+} // namespace
+} // namespace quib
