@@ -14,7 +14,7 @@ namespace quib {
 
 enum class FileDialogMode { Open, SaveAs };
 
-struct FileDialogSpec {
+struct FileDialogSetup {
     FileDialogMode mode = FileDialogMode::Open;
     // The setting the dialog's check box edits directly: bBrowseTapes for
     // Open, bAttachTapes for Save As. A tick counts even when cancelled.
