@@ -9,6 +9,7 @@
 #include "shell/key_translation.h"
 #include "shell/program.h"
 #include "shell/qt_host.h"
+#include "shell/window_picture_size.h"
 #include "video/colour_tables.h"
 
 namespace quib {
@@ -43,7 +44,8 @@ QRect FullScreenPictureRect(QSize screen) {
 }
 
 VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
-    : QWidget(parent), program_(program), desktop_(desktop) {
+    : QWidget(parent), program_(program), desktop_(desktop),
+      wantedSize_(WindowPictureSize(program.settings, 1)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);

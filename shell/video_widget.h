@@ -78,7 +78,7 @@ class VideoWidget : public QWidget {
     QImage picture_; // the frame to paint, in its own format
     QVector<QRgb> colours256_;
     bool fullScreenLook_ = false;
-    QSize wantedSize_{256, 192};
+    QSize wantedSize_; // the normal size of the picture until the window is sized
     QElapsedTimer sincePaint_;
     QTimer paintTimer_;
     uint64_t paints_ = 0;

@@ -116,6 +116,33 @@ TEST(Options, AnOddVideoSizeIsTheFifthWindowSizeAndOkKeepsIt) {
     EXPECT_EQ(t.resized, std::vector<QSize>{QSize(512, 384)});
 }
 
+TEST(Options, ShowBorderInWindowSizesTheWindowForThePictureWithItsBorder) {
+    struct Case {
+        QSize videoSize;
+        int choice; // -1: leave the size list alone
+        QSize resized;
+    } cases[] = {
+        {{512, 384}, -1, {640, 480}}, // the double size stays double
+        {{300, 200}, -1, {375, 250}}, // a size of the user's own keeps its scale
+        {{256, 192}, 1, {640, 240}},  // a chosen size is chosen with the border
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        s.ctx.videoSize = c.videoSize;
+        auto d = s.open();
+        d->tabs()->setCurrentIndex(OptionsDialog::Display);
+        auto* display = d->page<OptionsDisplayPage>(OptionsDialog::Display);
+        EXPECT_FALSE(display->windowBorder->isChecked()) << "off by default";
+        QTest::mouseClick(display->windowBorder, Qt::LeftButton);
+        EXPECT_EQ(display->windowSize->itemText(0), QStringLiteral("[320x240] Normal size"));
+        if (c.choice >= 0) display->windowSize->setCurrentIndex(c.choice);
+        d->accept();
+        EXPECT_EQ(s.settings.bWindowBorder.load(), 1);
+        EXPECT_TRUE(s.m->bWindowBorder);
+        EXPECT_EQ(s.resized, std::vector<QSize>{c.resized}) << c.videoSize.width();
+    }
+}
+
 TEST(Options, ModelListHasSixOrSevenEntriesAndPlus2IsSelectedInBoth) {
     for (int modelX : {0, 1}) {
         Sheet s;
