@@ -23,6 +23,15 @@ PhysicalKey physicalKeyOf(const QKeyEvent* event) {
     return {event->nativeScanCode(), event->key(), event->modifiers().testFlag(Qt::KeypadModifier)};
 }
 
+// The character the key produced on the user's layout, 0 for none. With
+// Ctrl the key stands for its Spectrum place instead (SYMBOL SHIFT + key),
+// whatever character the layout makes of Ctrl and the key.
+char32_t typedCharacter(const QKeyEvent* event) {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) return 0;
+    const QList<uint> text = event->text().toUcs4();
+    return text.size() == 1 ? char32_t(text.front()) : 0;
+}
+
 // The key's identity for pairing its release with its press.
 uint32_t keyIdentity(const QKeyEvent* event) {
     return event->nativeScanCode() ? event->nativeScanCode() : uint32_t(event->key());
@@ -190,14 +199,18 @@ bool VideoWidget::key(QKeyEvent* event, bool down) {
         }
     }
     const unsigned vk = VirtualKeyOf(physical);
-    if (!vk) return false;
     Program& p = program_;
+    // Typing characters, a key without a place of its own still types what it makes.
+    const char32_t character = down && p.settings.bPCKeyboard.load() ? typedCharacter(event) : 0;
+    const auto held = held_.find(keyIdentity(event));
+    if (!vk && !character && (down || held == held_.end())) return false;
     if (down) {
         held_[keyIdentity(event)] = vk;
-        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load(), character);
     } else {
-        held_.erase(keyIdentity(event));
-        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+        const unsigned pressedVk = held != held_.end() ? held->second : vk;
+        if (held != held_.end()) held_.erase(held);
+        KeyUp(p.input, p.machine, p.settings, pressedVk, desktop_.heldModifiers.load());
     }
     return true;
 }
