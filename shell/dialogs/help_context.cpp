@@ -38,8 +38,9 @@ constexpr HelpTarget kTargets[] = {
     {HelpContextId(245), "options.html#ctx-245"}, {HelpContextId(246), "options.html#ctx-246"},
     {HelpContextId(251), "options.html#ctx-251"}, {HelpContextId(252), "options.html#ctx-252"},
     {HelpContextId(253), "options.html#ctx-253"}, {HelpContextId(254), "options.html#ctx-254"},
-    {HelpContextId(261), "options.html#ctx-261"}, {HelpContextId(263), "options.html#ctx-263"},
-    {HelpContextId(264), "options.html#ctx-264"}, {HelpContextId(271), "options.html#ctx-271"},
+    {HelpContextId(255), "options.html#ctx-255"}, {HelpContextId(261), "options.html#ctx-261"},
+    {HelpContextId(263), "options.html#ctx-263"}, {HelpContextId(264), "options.html#ctx-264"},
+    {HelpContextId(265), "options.html#ctx-265"}, {HelpContextId(271), "options.html#ctx-271"},
     {HelpContextId(272), "options.html#ctx-272"}, {HelpContextId(273), "options.html#ctx-273"},
     {HelpContextId(274), "options.html#ctx-274"},
 };

@@ -241,7 +241,39 @@ TEST(Options, SoundPageIsDisabledWhileSoundIsOff) {
         EXPECT_EQ(page->volume->isEnabled(), sound == 1);
         EXPECT_EQ(page->lowPass->isEnabled(), sound == 1);
         EXPECT_EQ(page->volume->value(), 12) << "-1000 / 125 + 20";
+        EXPECT_EQ(page->stereo->isEnabled(), sound == 1);
     }
+}
+
+TEST(Options, AyStereoIsChosenFromMonoAbcAndAcb) {
+    Sheet s;
+    s.settings.iAYStereo = 1;
+    auto d = s.open();
+    d->tabs()->setCurrentIndex(OptionsDialog::Sound);
+    QComboBox* stereo = d->page<OptionsSoundPage>(OptionsDialog::Sound)->stereo;
+    ASSERT_EQ(stereo->count(), 3);
+    EXPECT_EQ(stereo->currentText(), QStringLiteral("ABC"));
+    EXPECT_EQ(stereo->itemText(0), QStringLiteral("Mono"));
+    EXPECT_FALSE(stereo->whatsThis().isEmpty());
+    stereo->setCurrentIndex(2);
+    d->accept();
+    EXPECT_EQ(s.settings.iAYStereo.load(), 2);
+}
+
+TEST(Options, PcKeyboardTypingIsTickedOnTheKeyboardPageAndSetsTheShiftsAside) {
+    Sheet s;
+    auto d = s.open();
+    d->tabs()->setCurrentIndex(OptionsDialog::Keyboard);
+    auto* page = d->page<OptionsKeyboardPage>(OptionsDialog::Keyboard);
+    EXPECT_EQ(page->pcKeyboard->text(), QStringLiteral("&PC keyboard (type characters)"));
+    EXPECT_FALSE(page->pcKeyboard->isChecked()) << "off by default";
+    EXPECT_TRUE(page->shiftKeys->isEnabled());
+    QTest::mouseClick(page->pcKeyboard, Qt::LeftButton);
+    EXPECT_FALSE(page->shiftKeys->isEnabled());
+    EXPECT_FALSE(page->joystickKeys->isEnabled());
+    EXPECT_FALSE(page->pcKeyboard->whatsThis().isEmpty());
+    d->accept();
+    EXPECT_EQ(s.settings.bPCKeyboard.load(), 1);
 }
 
 TEST(Options, NoJoystickDriverDisablesTheJoystickControls) {
