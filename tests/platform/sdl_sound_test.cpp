@@ -21,23 +21,33 @@ SdlSound& SoundOf(void* context) {
     return *static_cast<SdlSound*>(context);
 }
 
+// A reset machine whose sound goes to an SdlSound on the audio driver chosen before.
+struct MachineOnSdl {
+    SdlSound sound;
+    Host host;
+    std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+    Settings settings;
+
+    explicit MachineOnSdl(MachineModel model = Model48K) {
+        host.context = &sound;
+        InstallSdlSound<SoundOf>(host);
+        m->iZXModel = m->model = model;
+        ResetMachine(*m);
+    }
+};
+
 TEST(SdlSound, WithoutADeviceNothingOpensAndTheEngineRunsSilent) {
     UseAudioDriver("no-such-driver");
-    SdlSound sound;
+    MachineOnSdl rig;
+    SdlSound& sound = rig.sound;
     EXPECT_FALSE(sound.openDevice());
     EXPECT_FALSE(sound.createStream(0, 27300, 6564));
     EXPECT_FALSE(sound.writeStream(0, 0, nullptr, 0));
     EXPECT_EQ(sound.streamPosition(0), 0u);
 
-    Host host;
-    host.context = &sound;
-    InstallSdlSound<SoundOf>(host);
-    auto m = std::make_unique<MachineState>();
-    ResetMachine(*m);
-    Settings settings;
-    EXPECT_FALSE(SoundAvailable(*m, host));
-    SoundSetUp(*m, settings, host);
-    EXPECT_FALSE(m->sound.output.streamsExist);
+    EXPECT_FALSE(SoundAvailable(*rig.m, rig.host));
+    SoundSetUp(*rig.m, rig.settings, rig.host);
+    EXPECT_FALSE(rig.m->sound.output.streamsExist);
     EXPECT_FALSE(sound.deviceOpen());
 }
 
@@ -190,14 +200,8 @@ TEST(SdlSound, TheAyInStereoPlaysEachChannelOnItsSide) {
         ScratchDir dir;
         const auto file = dir.path / "out.raw";
         UseAudioDriver("disk", file);
-        SdlSound sound;
-        Host host;
-        host.context = &sound;
-        InstallSdlSound<SoundOf>(host);
-        auto m = std::make_unique<MachineState>();
-        m->iZXModel = m->model = Model128;
-        ResetMachine(*m);
-        Settings settings;
+        MachineOnSdl rig(Model128);
+        auto& [sound, host, m, settings] = rig;
         settings.iAYStereo = c.stereo;
         SoundSetUp(*m, settings, host);
         ASSERT_TRUE(m->sound.output.rightStream);
@@ -219,22 +223,21 @@ TEST(SdlSound, TheAyInStereoPlaysEachChannelOnItsSide) {
         SoundRelease(*m, host); // closes the device, so the file is complete
         const auto [left, right] = SideLevels(ReadRawSamples(file));
         ASSERT_GT(left + right, 1000.0) << "the tone was heard";
-        if (c.side < 0) EXPECT_GT(left, 3 * right);
-        if (c.side > 0) EXPECT_GT(right, 3 * left);
-        if (c.side == 0) EXPECT_NEAR(left, right, left * 0.02);
+        if (c.side < 0) {
+            EXPECT_GT(left, 3 * right);
+        } else if (c.side > 0) {
+            EXPECT_GT(right, 3 * left);
+        } else {
+            EXPECT_NEAR(left, right, left * 0.02);
+        }
     }
 }
 
 TEST(SdlSound, StereoChosenWhileRunningOpensTheDeviceWithTwoChannels) {
     ScratchDir dir;
     UseAudioDriver("disk", dir.path / "out.raw");
-    SdlSound sound;
-    Host host;
-    host.context = &sound;
-    InstallSdlSound<SoundOf>(host);
-    auto m = std::make_unique<MachineState>();
-    ResetMachine(*m);
-    Settings settings;
+    MachineOnSdl rig;
+    auto& [sound, host, m, settings] = rig;
     SoundSetUp(*m, settings, host);
     ASSERT_TRUE(m->sound.output.streamsExist);
     EXPECT_FALSE(m->sound.output.rightStream);
