@@ -6,10 +6,12 @@ namespace quib {
 
 namespace {
 
-bool sameFrame(const DisplayFrame& shown, const FrameBitmap& frame) {
+bool sameFrame(const DisplayFrame& shown, const FrameBitmap& frame,
+               const std::array<uint32_t, 256>& colourTable) {
     if (shown.empty() || shown.layout != frame.layout || shown.format != frame.format ||
         shown.width != frame.width() || shown.height != frame.height())
         return false;
+    if (frame.format == PixelFormat8 && shown.colourTable != colourTable) return false;
     const size_t row = shown.pitch();
     for (uint32_t y = 0; y < shown.height; ++y)
         if (std::memcmp(shown.bytes.data() + y * row, frame.bits + y * frame.pitch, row))
@@ -19,7 +21,7 @@ bool sameFrame(const DisplayFrame& shown, const FrameBitmap& frame) {
 
 } // namespace
 
-bool FrameMailbox::publish(const FrameBitmap& frame) {
+bool FrameMailbox::publish(const FrameBitmap& frame, const std::array<uint32_t, 256>& colourTable) {
     int last;
     {
         std::lock_guard lock(mutex_);
@@ -27,7 +29,7 @@ bool FrameMailbox::publish(const FrameBitmap& frame) {
     }
     // Only this thread writes the buffers, so the last one can be read
     // unlocked while the window paints from it.
-    if (sameFrame(buffers_[last], frame)) {
+    if (sameFrame(buffers_[last], frame, colourTable)) {
         unchanged_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
@@ -36,6 +38,7 @@ bool FrameMailbox::publish(const FrameBitmap& frame) {
     out.format = frame.format;
     out.width = frame.width();
     out.height = frame.height();
+    if (frame.format == PixelFormat8) out.colourTable = colourTable;
     const size_t row = out.pitch();
     out.bytes.resize(row * out.height);
     for (uint32_t y = 0; y < out.height; ++y)

@@ -4,6 +4,7 @@
 // newest; the window takes the newest when it paints. Neither side waits for
 // the other, and frames never queue: an unpainted frame is simply replaced.
 // No toolkit here; the window supplies the wake-up.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ struct DisplayFrame {
     PixelFormat format = PixelFormat16;
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> bytes;
+    // 8-bit frames: each palette index as 0xFFRRGGBB.
+    std::array<uint32_t, 256> colourTable{};
 
     uint32_t pitch() const { return width * (format == PixelFormat8 ? 1 : 2); }
     bool empty() const { return bytes.empty(); }
@@ -31,9 +34,10 @@ class FrameMailbox {
     // wake-up is still waiting to be taken. Set before frames flow.
     std::function<void()> wake;
 
-    // Emulation thread. Copies `frame` in as the newest. A frame equal to the
-    // newest one changes nothing and wakes nobody: false.
-    bool publish(const FrameBitmap& frame);
+    // Emulation thread. Copies `frame` in as the newest, with `colourTable`
+    // for an 8-bit frame. A frame equal to the newest one (colours included)
+    // changes nothing and wakes nobody: false.
+    bool publish(const FrameBitmap& frame, const std::array<uint32_t, 256>& colourTable = {});
 
     // Window thread. Makes the newest frame the one to paint; false when
     // nothing arrived since the last take. Allows the next wake-up.

@@ -201,7 +201,6 @@ void MainWindow::ToggleFullScreen() {
         menuBar()->show();
         restoreGeometry(windowedGeometry_);
     }
-    video_->setPalette256(entering && program_.settings.bScanLines.load());
     video_->setFullScreenLook(entering);
     video_->setFocus();
     // The frame on show is in the old layout: draw the machine again in the new one.

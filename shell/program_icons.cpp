@@ -11,7 +11,7 @@ namespace quib {
 
 namespace {
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64};
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 96, 128};
 
 // The four colour bars across the corner of the case.
 void drawStripes(QPainter& p, int size) {

@@ -48,7 +48,7 @@ void InstallQtHost(Program& p, QtHost& desktop) {
         composed.bits = d.composed.bytes.data();
         composed.pitch = ptrdiff_t(d.composed.pitch);
         composed.format = d.composed.format;
-        d.frames.publish(composed);
+        d.frames.publish(composed, d.composed.colourTable);
         d.presentTicks.fetch_add(ReadCounter(p.host) - begin, std::memory_order_relaxed);
         d.framesPresented.fetch_add(1, std::memory_order_relaxed);
         if (d.presentTimes.size() < d.presentTimesLimit)

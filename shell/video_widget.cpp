@@ -10,7 +10,6 @@
 #include "shell/program.h"
 #include "shell/qt_host.h"
 #include "shell/window_picture_size.h"
-#include "video/colour_tables.h"
 
 namespace quib {
 
@@ -59,7 +58,6 @@ VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 48);
-    setPalette256(program.settings.bScanLines.load() != 0);
     paintTimer_.setSingleShot(true);
     paintTimer_.setTimerType(Qt::PreciseTimer);
     connect(&paintTimer_, &QTimer::timeout, this, [this] { update(); });
@@ -71,13 +69,6 @@ VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
 
 VideoWidget::~VideoWidget() {
     desktop_.frames.wake = nullptr;
-}
-
-void VideoWidget::setPalette256(bool scanLineSet) {
-    const Palette palette = BuildPalette(scanLineSet);
-    colours256_.resize(256);
-    for (int i = 0; i < 256; ++i) colours256_[i] = qRgb(palette[i].r, palette[i].g, palette[i].b);
-    update(); // the next frame takes the colours
 }
 
 void VideoWidget::setWantedSize(QSize size) {
@@ -129,7 +120,7 @@ void VideoWidget::composePicture() {
     case PixelFormat8:
         picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),
                           QImage::Format_Indexed8);
-        picture_.setColorTable(colours256_);
+        picture_.setColorTable(QList<QRgb>(f.colourTable.begin(), f.colourTable.end()));
         break;
     case PixelFormat15:
         picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),

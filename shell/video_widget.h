@@ -50,9 +50,6 @@ class VideoWidget : public QWidget {
     QImage lastPicture() const { return picture_; }
     uint64_t paints() const { return paints_; }
 
-    // The colours of the 8-bit full-screen picture.
-    void setPalette256(bool scanLineSet);
-
   signals:
     // Full screen: the user asked for the menu (Alt, F10 or a right click).
     void menuRequested(QPoint globalPosition);
@@ -76,7 +73,6 @@ class VideoWidget : public QWidget {
     Program& program_;
     QtHost& desktop_;
     QImage picture_; // the frame to paint, in its own format
-    QVector<QRgb> colours256_;
     bool fullScreenLook_ = false;
     QSize wantedSize_; // the normal size of the picture until the window is sized
     QElapsedTimer sincePaint_;

@@ -88,25 +88,6 @@ void machine(QPainter& p, MachineModel model) {
 
 } // namespace
 
-QIcon ProgramIcon() {
-    return drawn([](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(20, 20, 20));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2.5, 2.5);
-        stripes(p, QRectF(1.0, 9.0, 14, 5.5));
-        QFont f;
-        f.setBold(true);
-        f.setPixelSize(7);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(1, 1, 14, 8), Qt::AlignCenter, QStringLiteral("ZX"));
-    });
-}
-
-QIcon ModelIcon(MachineModel model) {
-    return drawn([model](QPainter& p) { machine(p, model == ModelPentagon ? Model128 : model); });
-}
-
 QIcon OptionsPageIcon(PagePicture page) {
     return drawn([page](QPainter& p) {
         p.setPen(QPen(QColor(40, 40, 40), 0.8));

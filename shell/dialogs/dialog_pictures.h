@@ -1,16 +1,12 @@
 #pragma once
 // The pictures of the dialogs, drawn at whatever size is asked so they stay
-// sharp at any scale: the program icon, the model icons, the Options page
-// icons, the tip bulb and the About box's small marks.
+// sharp at any scale: the Options page icons, the tip bulb and the About
+// box's small marks. The program and model icons are in program_icons.h.
 #include <QIcon>
 
-#include "machine/models.h"
+#include "shell/program_icons.h"
 
 namespace quib {
-
-QIcon ProgramIcon();
-// The model's small picture; the Pentagon shares the 128's.
-QIcon ModelIcon(MachineModel model);
 
 enum class PagePicture { General, File, Hardware, Z80, Display, Sound, Keyboard, Joystick };
 QIcon OptionsPageIcon(PagePicture page);

@@ -1,7 +1,10 @@
 #include "shell/dialogs/help_context.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QWhatsThis>
 #include <QWidget>
@@ -97,6 +100,19 @@ QString HelpTextForContextId(uint32_t id) {
 void AttachContextHelp(QWidget* control, int controlNumber, bool fullScreen) {
     control->setWhatsThis(fullScreen ? QString()
                                      : HelpTextForContextId(HelpContextId(controlNumber)));
+    // A right click offers the same help; text fields keep their own edit menu.
+    if (fullScreen || qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control))
+        return;
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(control, &QWidget::customContextMenuRequested, control, [control](QPoint at) {
+        if (control->whatsThis().isEmpty()) return;
+        QMenu menu(control);
+        menu.setObjectName(QStringLiteral("whatsThisMenu"));
+        const QAction* whatsThis = menu.addAction(QObject::tr("&What's This?"));
+        const QPoint global = control->mapToGlobal(at);
+        if (menu.exec(global) == whatsThis)
+            QWhatsThis::showText(global, control->whatsThis(), control);
+    });
 }
 
 void EnableWhatsThis(QWidget* dialog, bool fullScreen) {

@@ -34,8 +34,9 @@ inline const QString kHelpResourceRoot = QStringLiteral(":/help/");
 // The paragraph that documents the context id (rich text), empty when none.
 QString HelpTextForContextId(uint32_t id);
 
-// Gives `control` its "What's This?" text for `controlNumber`; in full screen
-// no help is offered, so the text stays empty there.
+// Gives `control` its "What's This?" text for `controlNumber`, also offered by
+// a right click on it; in full screen no help is offered, so the text stays
+// empty there.
 void AttachContextHelp(QWidget* control, int controlNumber, bool fullScreen);
 
 // Lets a dialog's "What's This?" mode be entered with Shift+F1 (and the

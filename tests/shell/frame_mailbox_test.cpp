@@ -75,6 +75,15 @@ TEST(FrameMailbox, AFrameLikeTheOneOnShowIsNotPublished) {
     EXPECT_TRUE(box.takeNewest());
     EXPECT_EQ(box.current().width, 640u);
     EXPECT_EQ(box.current().layout, FrameLayout::FullScreen);
+    // An 8-bit frame travels with its colours; new colours alone make a new picture.
+    std::array<uint32_t, 256> colours{};
+    colours[1] = 0xFFCD0000;
+    EXPECT_TRUE(box.publish(full, colours));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(box.current().colourTable[1], 0xFFCD0000u);
+    EXPECT_FALSE(box.publish(full, colours));
+    colours[1] = 0xFFFF0000;
+    EXPECT_TRUE(box.publish(full, colours));
 }
 
 // The window never sees a frame half written: every frame it takes is one

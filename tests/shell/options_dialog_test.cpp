@@ -3,12 +3,17 @@
 // the pages that were opened.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "shell/dialogs/options_dialog.h"
@@ -312,6 +317,30 @@ TEST(Options, ControlsCarryTheirHelpExceptInFullScreen) {
         EXPECT_EQ(d->page<OptionsDisplayPage>(OptionsDialog::Display)->windowSize->isEnabled(),
                   !fullScreen);
     }
+}
+
+// A right click on a control offers "What's This?", which shows the control's help.
+TEST(Options, ARightClickOffersTheControlsHelp) {
+    Sheet s;
+    auto d = s.open();
+    d->show();
+    QCheckBox* box = d->page<OptionsHardwarePage>(OptionsDialog::Hardware)->slowMemory;
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &click);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("&What's This?")});
+    // Qt shows the text in a top-level label of its own.
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QWhatsThat")) shown = true;
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
