@@ -4,9 +4,10 @@
 QUIB_ROM_DIR      ?= $(abspath ../shared/roms)
 QUIB_TESTDATA_DIR ?= $(abspath ../shared/testdata)
 JOBS              ?= $(shell nproc)
+PREFIX            ?= /usr/local
 CMAKE_FLAGS       := -G Ninja -DQUIB_ROM_DIR=$(QUIB_ROM_DIR) -DQUIB_TESTDATA_DIR=$(QUIB_TESTDATA_DIR)
 
-.PHONY: deps build test run run-cdmenu test-asan test-tsan fuzz bench clean
+.PHONY: deps build test run run-cdmenu install package test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +22,16 @@ test: build
 # The desktop program; `make run FILE=game.tap` opens a file at start-up.
 run: build
 	build/shell/quib $(FILE)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the program, its desktop
+# entry, file types, icons, AppStream entry and help pages.
+install: build
+	@cmake -S . -B build -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	DESTDIR=$(DESTDIR) cmake --install build
+
+# A Debian package of the same, installed under /usr: build/quib_*.deb.
+package: build
+	cd build && cpack -G DEB
 
 # The CD front-end: only its own targets, then the program from its folder beside the disc.
 run-cdmenu: deps

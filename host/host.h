@@ -65,9 +65,11 @@ struct Host {
     bool (*joystickPosition)(void* context, uint32_t id, JoystickPosition& position) = nullptr;
 
     // --- Sound output (beeper and AY streams) ---
-    // Two looping streams of unsigned 8-bit mono samples, numbered 0 (beeper)
-    // and 1 (AY), which the device plays mixed. Offsets and positions are in
-    // bytes. An operation on a stream that does not exist does nothing.
+    // Looping streams of unsigned 8-bit mono samples, numbered 0 (beeper) and
+    // 1 (AY), which the device plays mixed; with the AY in stereo, stream 2 is
+    // its right side and stream 1 its left. A device may refuse stream 2.
+    // Offsets and positions are in bytes. An operation on a stream that does
+    // not exist does nothing.
     // Opens the sound device; false when there is none.
     bool (*soundOpenDevice)(void* context) = nullptr;
     // Makes `stream` anew: `bytes` long, `sampleRate` samples a second,

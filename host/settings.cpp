@@ -148,6 +148,7 @@ const SettingsField kSettingsFields[] = {
     {"bSlowMemory", &Settings::bSlowMemory, Saved},
     {"bHighVideo", &Settings::bHighVideo, SetByHand},
     {"bHighColor", &Settings::bHighColor, Saved},
+    {"bWindowBorder", &Settings::bWindowBorder, Saved},
     {"bSound", &Settings::bSound, Saved},
     {"bLowPassFilter", &Settings::bLowPassFilter, Saved},
     {"iAYStereo", &Settings::iAYStereo, Saved},

@@ -47,6 +47,7 @@ struct Settings {
     std::atomic<int32_t> iFrameSkip{2}; // draw every n-th frame
     std::atomic<int32_t> bHighVideo{1};
     std::atomic<int32_t> bHighColor{0};
+    std::atomic<int32_t> bWindowBorder{0}; // the window shows the border as well
     std::atomic<int32_t> bSound{1};
     std::atomic<int32_t> bLowPassFilter{0};
     std::atomic<int32_t> iAYStereo{0};     // AY channels: 0 mono, 1 ABC, 2 ACB

@@ -48,6 +48,9 @@ void JoystickPoll(InputState& input, MachineState& m, const Settings& settings, 
     if (!settings.bJoystick.load() || !host.joystickPosition) return;
     JoystickPosition p;
     if (!host.joystickPosition(host.context, uint32_t(settings.iJoyID.load()), p)) return;
+    // A joystick plugged in after the set-up has no dead band yet: without
+    // one every axis would read as pushed.
+    if (input.highX.load(std::memory_order_relaxed) == 0) JoystickSetUp(input, settings, host);
 
     const int32_t type = settings.iJoyJoyType.load();
     // The keys hold their bits only when they drive the same interface.

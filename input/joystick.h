@@ -18,7 +18,8 @@ void JoystickSetUp(InputState& input, const Settings& settings, const Host& host
 // Once a frame on the emulation thread, with bJoystick on: the stick's position
 // and buttons set or clear the bits of interface iJoyJoyType. A bit the
 // joystick keys still hold on the same interface is left set. A failed read
-// changes nothing.
+// changes nothing; a joystick found after a set-up that failed (plugged in
+// later) is set up first.
 void JoystickPoll(InputState& input, MachineState& m, const Settings& settings, const Host& host);
 
 } // namespace quib

@@ -106,10 +106,11 @@ struct MachineRecord {
     VideoState video;    // border changes, FLASH and frame skip, the rendered frames
 
     // Switches fed from the settings.
-    bool bHighVideo = true;    // copy each screen line as the beam reaches it
-    bool bHighColor = false;   // one attribute row per pixel line
-    bool bSlowMemory = false;  // memory contention
-    bool bMatrixEffect = true; // keys held together bridge half-rows
+    bool bWindowBorder = false; // the window shows the timed border too
+    bool bHighVideo = true;     // copy each screen line as the beam reaches it
+    bool bHighColor = false;    // one attribute row per pixel line
+    bool bSlowMemory = false;   // memory contention
+    bool bMatrixEffect = true;  // keys held together bridge half-rows
 
     const uint8_t* displayedScreen() const { return memory.store.bytes.data() + screenOffset; }
     uint8_t* displayedScreen() { return memory.store.bytes.data() + screenOffset; }

@@ -23,7 +23,9 @@ bool HeadlessDisplay::displayMode(DisplayMode& mode) const {
 void HeadlessDisplay::presentFrame(const FrameBitmap& frame) {
     const uint32_t rowBytes = frame.width() * frame.bytesPerPixel();
     std::lock_guard lock(mutex_);
-    frame_.layout = frame.fullScreen() ? FrameLayout::FullScreen : FrameLayout::Window;
+    frame_.layout = frame.fullScreen()     ? FrameLayout::FullScreen
+                    : frame.windowBorder() ? FrameLayout::WindowBorder
+                                           : FrameLayout::Window;
     frame_.format = frame.format;
     frame_.width = frame.width();
     frame_.height = frame.height();

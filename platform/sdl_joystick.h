@@ -1,8 +1,13 @@
 #pragma once
-// The desktop's joysticks through SDL2's joystick API, behind the Host's
-// joystick services. Joysticks are numbered as SDL numbers them now; one that
-// is unplugged fails its reads, and one plugged in later is found at the next
-// call, so the emulation thread's once-a-frame poll never meets a stale handle.
+// The desktop's joysticks through SDL2, behind the Host's joystick services.
+// A device SDL knows as a game controller (its mapping database names nearly
+// every common gamepad) is read through the game-controller API: the d-pad
+// and the left stick are the directions, the face buttons (the south one
+// first) the buttons, so any pad works without set-up. Other joysticks are
+// read raw: their first two axes and their buttons. Joysticks are numbered as
+// SDL numbers them now; one that is unplugged fails its reads, and one
+// plugged in later is found at the next call, so the emulation thread's
+// once-a-frame poll never meets a stale handle.
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "platform/device_services.h"
 
 struct _SDL_Joystick;
+struct _SDL_GameController;
 
 namespace quib {
 
@@ -27,13 +33,14 @@ struct SdlJoysticks {
 
   private:
     struct Open {
-        int32_t instance; // SDL_JoystickID
-        _SDL_Joystick* handle;
+        int32_t instance;                // SDL_JoystickID
+        _SDL_Joystick* handle;           // the joystick, raw
+        _SDL_GameController* controller; // the same device as a game controller, or null
     };
     // Starts SDL's joysticks on first use and brings the device list up to
     // date, closing joysticks that went away. False when SDL has no joysticks.
     bool refresh();
-    _SDL_Joystick* handleFor(uint32_t id);
+    const Open* openFor(uint32_t id);
 
     std::mutex mutex_; // the user interface and the emulation thread both ask
     bool started_ = false;

@@ -28,6 +28,8 @@ constexpr double kIntegralPerSecond = 0.0065;
 
 constexpr int32_t kSilentVolume = -10000;
 
+constexpr int kAyStream = 1, kAyRightStream = 2;
+
 int32_t GainOf(int32_t volume) {
     if (volume <= kSilentVolume) return 0;
     if (volume >= 0) return 65536;
@@ -57,12 +59,13 @@ const SdlSound::Stream* SdlSound::find(int stream) const {
     return &streams_[stream];
 }
 
-bool SdlSound::openSdlDevice() {
-    if (device_) return true;
+bool SdlSound::openSdlDevice(int channels) {
+    if (device_ && deviceChannels_ == channels) return true;
+    closeSdlDevice();
     SDL_AudioSpec want{}, have{};
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 1;
+    want.channels = uint8_t(channels);
     want.samples = uint16_t(bufferFrames);
     want.callback = &SdlSound::callback;
     want.userdata = this;
@@ -76,6 +79,7 @@ bool SdlSound::openSdlDevice() {
         ++statistics_.deviceOpens;
         deviceRate_ = uint32_t(have.freq);
         deviceChunk_ = have.samples;
+        deviceChannels_ = channels;
     }
     device_ = id;
     SDL_PauseAudioDevice(id, 0);
@@ -95,7 +99,7 @@ bool SdlSound::openDevice() {
     if (!started_) return false;
     // Opening is the only test that holds on every driver: ALSA without a
     // sound server lists devices that then fail to open.
-    available_ = openSdlDevice();
+    available_ = openSdlDevice(1);
     closeSdlDevice();
     return available_;
 }
@@ -106,7 +110,9 @@ bool SdlSound::deviceOpen() const {
 
 bool SdlSound::createStream(int stream, uint32_t sampleRate, uint32_t bytes) {
     if (!available_ || stream < 0 || stream >= int(streams_.size()) || bytes == 0) return false;
-    if (!openSdlDevice()) return false;
+    // The AY's right side needs the second channel: the device opens again with it.
+    if (!openSdlDevice(stream == kAyRightStream || streams_[kAyRightStream].exists ? 2 : 1))
+        return false;
     std::lock_guard lock(mutex_);
     Stream& s = streams_[stream];
     s = Stream{};
@@ -199,7 +205,7 @@ void SdlSound::callback(void* self, uint8_t* out, int bytes) {
     int16_t* samples = reinterpret_cast<int16_t*>(out);
     {
         std::lock_guard lock(sound.mutex_);
-        sound.mix(samples, count);
+        sound.mix(samples, count / uint32_t(sound.deviceChannels_));
     }
     if (sound.onMixed) sound.onMixed(samples, count, now);
 }
@@ -236,28 +242,36 @@ void SdlSound::updateTrim(Stream& s, uint32_t count) {
     s.trim = 1.0 + std::clamp(wanted, -maxRateTrim, maxRateTrim);
 }
 
-void SdlSound::mix(int16_t* out, uint32_t count) {
+void SdlSound::mix(int16_t* out, uint32_t frames) {
     ++statistics_.callbacks;
+    const uint32_t channels = uint32_t(deviceChannels_), count = frames * channels;
     if (mixBuffer_.size() < count) mixBuffer_.resize(count);
     std::fill(mixBuffer_.begin(), mixBuffer_.begin() + count, 0);
+    const bool stereo = channels == 2 && streams_[kAyRightStream].exists;
     for (size_t n = 0; n < streams_.size(); ++n) {
         Stream& s = streams_[n];
         if (!s.exists || !s.playing || s.rate == 0 || deviceRate_ == 0) continue;
-        updateTrim(s, count);
+        updateTrim(s, frames);
         if (n == 0) {
             statistics_.beeperRateTrim = s.trim;
             statistics_.beeperFill = s.primed ? int64_t(s.writtenEnd - s.played) : 0;
         }
+        // The channels the stream sounds on: with the AY's two sides, the AY
+        // stream is the left one and the right side the right one.
+        uint32_t first = 0, last = channels - 1;
+        if (stereo && n == kAyStream) last = 0;
+        if (stereo && n == kAyRightStream) first = 1;
         // 32.32 fixed point: stream samples per device sample.
         const uint64_t step = uint64_t(std::llround(s.rate * s.trim / deviceRate_ * 4294967296.0));
         const uint32_t length = uint32_t(s.bytes.size());
         const uint8_t* ring = s.bytes.data();
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < frames; ++i) {
             // Linear interpolation between the sample being played and the next.
             const uint32_t next = s.index + 1 == length ? 0 : s.index + 1;
             const int32_t a = ring[s.index] - 128, b = ring[next] - 128;
             const int32_t v = a * 256 + int32_t((int64_t(b - a) * 256 * s.fraction) >> 32);
-            mixBuffer_[i] += int32_t((int64_t(v) * s.gain) >> 16);
+            const int32_t level = int32_t((int64_t(v) * s.gain) >> 16);
+            for (uint32_t c = first; c <= last; ++c) mixBuffer_[i * channels + c] += level;
             const uint64_t position = uint64_t(s.fraction) + step;
             s.fraction = uint32_t(position);
             for (uint32_t whole = uint32_t(position >> 32); whole; --whole) {

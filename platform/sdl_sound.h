@@ -1,8 +1,11 @@
 #pragma once
-// The desktop's sound device: the engine's two looping 8-bit streams (beeper
-// and AY) played through one SDL2 audio device. Each stream is a ring with a
-// play position that the device callback advances while it resamples the
-// stream to the device rate and mixes the two with their volumes.
+// The desktop's sound device: the engine's looping 8-bit streams (beeper and
+// AY, and the AY's right side when it plays in stereo) played through one
+// SDL2 audio device. Each stream is a ring with a play position that the
+// device callback advances while it resamples the stream to the device rate
+// and mixes the streams with their volumes. The device has one channel, or
+// two while the AY's right side exists: the beeper then sounds on both, the
+// AY stream on the left and its right side on the right.
 //
 // The engine writes each frame into the slot after the one it wrote last and
 // never into the slot being played, so the ring only works while the player
@@ -59,6 +62,7 @@ struct SdlSound {
 
     bool deviceOpen() const;
     uint32_t deviceRate() const { return deviceRate_; }
+    int deviceChannels() const { return deviceChannels_; }
     SdlSoundStatistics statistics() const;
 
     // Frames a callback asks for. 480 at 48 kHz is exactly 10 ms, so the
@@ -66,9 +70,10 @@ struct SdlSound {
     // disk drivers) run near real time. Change it before the first stream.
     uint32_t bufferFrames = 480;
 
-    // Called on the audio thread with each buffer just mixed (mono, signed
-    // 16-bit) and the steady clock's nanoseconds at the start of the callback.
-    // Set it before the first stream is made.
+    // Called on the audio thread with each buffer just mixed (signed 16-bit,
+    // left and right interleaved on a device with two channels; `count` is
+    // the number of samples) and the steady clock's nanoseconds at the start
+    // of the callback. Set it before the first stream is made.
     std::function<void(const int16_t* samples, uint32_t count, uint64_t nanoseconds)> onMixed;
 
   private:
@@ -93,11 +98,11 @@ struct SdlSound {
     };
 
     static void callback(void* self, uint8_t* out, int bytes);
-    void mix(int16_t* out, uint32_t count);
+    void mix(int16_t* out, uint32_t frames);
     // Unplayed samples to keep on average for slots of `slotSize`.
     double targetFill(const Stream& s, uint32_t slotSize) const;
     void updateTrim(Stream& s, uint32_t count);
-    bool openSdlDevice();
+    bool openSdlDevice(int channels);
     void closeSdlDevice();
     Stream* find(int stream);
     const Stream* find(int stream) const;
@@ -107,8 +112,9 @@ struct SdlSound {
     uint32_t device_ = 0;      // SDL_AudioDeviceID, 0 when closed
     uint32_t deviceRate_ = 0;  // frames a second
     uint32_t deviceChunk_ = 0; // frames per callback
-    mutable std::mutex mutex_; // the streams, shared with the audio thread
-    std::array<Stream, 2> streams_;
+    int deviceChannels_ = 1;
+    mutable std::mutex mutex_;      // the streams, shared with the audio thread
+    std::array<Stream, 3> streams_; // beeper, AY (its left side in stereo), AY right
     std::vector<int32_t> mixBuffer_;
     SdlSoundStatistics statistics_;
 };

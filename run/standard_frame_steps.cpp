@@ -21,6 +21,7 @@ ProgramParts& partsOf(void* context) {
 
 void ApplyMachineSettings(MachineState& m, const Settings& s) {
     m.bHighVideo = s.bHighVideo != 0;
+    m.bWindowBorder = s.bWindowBorder != 0;
     m.bHighColor = s.bHighColor != 0;
     m.bSlowMemory = s.bSlowMemory != 0;
     m.bMatrixEffect = s.bMatrixEffect != 0;

@@ -87,7 +87,7 @@ class MainWindow : public QMainWindow {
     void commandProperties();
     void commandRecentFile(int command);
     void commandExit();
-    void commandWindowSize(int width, int height);
+    void commandWindowSize(int scale); // 1 normal, 2 double size
     void commandSpeed(CommandId id);
     void commandModel(CommandId id);
     void commandToolbar();

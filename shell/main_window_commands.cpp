@@ -20,6 +20,7 @@
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
+#include "shell/window_picture_size.h"
 
 namespace quib {
 
@@ -37,8 +38,8 @@ void MainWindow::dispatchCommand(CommandId id) {
     case C::RecentFirst:
     case C::RecentLast: commandRecentFile(int(id)); break;
     case C::Exit: commandExit(); break;
-    case C::NormalSize: commandWindowSize(256, 192); break;
-    case C::DoubleSize: commandWindowSize(512, 384); break;
+    case C::NormalSize: commandWindowSize(1); break;
+    case C::DoubleSize: commandWindowSize(2); break;
     case C::Faster:
     case C::Slower:
     case C::MaximumSpeed:
@@ -136,8 +137,10 @@ void MainWindow::commandExit() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void MainWindow::commandWindowSize(int width, int height) {
-    if (!inFullScreen()) SizeWindowForVideo(width, height);
+void MainWindow::commandWindowSize(int scale) {
+    if (inFullScreen()) return;
+    const QSize picture = WindowPictureSize(program_.settings, scale);
+    SizeWindowForVideo(picture.width(), picture.height());
 }
 
 // The bars come and go around a picture that keeps its size.

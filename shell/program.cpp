@@ -143,6 +143,7 @@ void MakeEmulation(Program& p) {
     };
     s.joystickStep = forward<&FrameSteps::joystickStep>;
     s.shiftStep = forward<&FrameSteps::shiftStep>;
+    s.typingStep = forward<&FrameSteps::typingStep>;
     s.runFrame = forward<&FrameSteps::runFrame>;
     p.emulation = std::make_unique<Emulation>(p.machine, p.settings, p.host, s);
     InitEmulationLock(*p.emulation);

@@ -80,10 +80,12 @@ QPixmap drawModel(MachineModel model, int size) {
     return pixmap;
 }
 
-QPixmap drawProgram(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+} // namespace
+
+QImage ProgramIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath wedge;
     wedge.addRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size / 6.0, size / 6.0);
@@ -98,15 +100,13 @@ QPixmap drawProgram(int size) {
     for (int i = 0; i < 4; ++i)
         p.drawRoundedRect(QRectF(size * 0.14 + i * key * 1.6, size * 0.18, key, key), key / 4,
                           key / 4);
-    return pixmap;
+    return image;
 }
-
-} // namespace
 
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
         QIcon i;
-        for (int size : kSizes) i.addPixmap(drawProgram(size));
+        for (int size : kSizes) i.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
         return i;
     }();
     return icon;

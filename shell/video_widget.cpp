@@ -9,6 +9,7 @@
 #include "shell/key_translation.h"
 #include "shell/program.h"
 #include "shell/qt_host.h"
+#include "shell/window_picture_size.h"
 
 namespace quib {
 
@@ -19,6 +20,15 @@ constexpr int kMinPaintIntervalMs = 20;
 
 PhysicalKey physicalKeyOf(const QKeyEvent* event) {
     return {event->nativeScanCode(), event->key(), event->modifiers().testFlag(Qt::KeypadModifier)};
+}
+
+// The character the key produced on the user's layout, 0 for none. With
+// Ctrl the key stands for its Spectrum place instead (SYMBOL SHIFT + key),
+// whatever character the layout makes of Ctrl and the key.
+char32_t typedCharacter(const QKeyEvent* event) {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) return 0;
+    const QList<uint> text = event->text().toUcs4();
+    return text.size() == 1 ? char32_t(text.front()) : 0;
 }
 
 // The key's identity for pairing its release with its press.
@@ -42,7 +52,8 @@ QRect FullScreenPictureRect(QSize screen) {
 }
 
 VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
-    : QWidget(parent), program_(program), desktop_(desktop) {
+    : QWidget(parent), program_(program), desktop_(desktop),
+      wantedSize_(WindowPictureSize(program.settings, 1)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -179,14 +190,19 @@ bool VideoWidget::key(QKeyEvent* event, bool down) {
         }
     }
     const unsigned vk = VirtualKeyOf(physical);
-    if (!vk) return false;
     Program& p = program_;
+    // Typing characters, a key without a place of its own still types what it makes.
+    const char32_t character = down && p.settings.bPCKeyboard.load() ? typedCharacter(event) : 0;
+    const auto held = held_.find(keyIdentity(event));
+    if (!vk && !character && (down || held == held_.end())) return false;
     if (down) {
         held_[keyIdentity(event)] = vk;
-        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
-    } else if (held_.erase(keyIdentity(event))) {
+        KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load(), character);
+    } else if (held != held_.end()) {
         // A key whose press was a command's shortcut never went down here.
-        KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
+        const unsigned pressedVk = held->second;
+        held_.erase(held);
+        KeyUp(p.input, p.machine, p.settings, pressedVk, desktop_.heldModifiers.load());
     }
     return true;
 }

@@ -75,7 +75,7 @@ class VideoWidget : public QWidget {
     QtHost& desktop_;
     QImage picture_; // the frame to paint, in its own format
     bool fullScreenLook_ = false;
-    QSize wantedSize_{256, 192};
+    QSize wantedSize_; // the normal size of the picture until the window is sized
     QElapsedTimer sincePaint_;
     QTimer paintTimer_;
     uint64_t paints_ = 0;

@@ -95,10 +95,12 @@ void LowPassFilter(uint8_t* block, uint32_t count) {
 void SoundFrameTick(MachineState& m, const Settings& settings, const Host& host) {
     SoundState& s = m.sound;
     if (settings.bSound.load(std::memory_order_relaxed)) {
+        s.ayStereo = AyStereoSetting(settings);
+        // Stereo turned on or off: the right side's stream comes or goes.
+        if (s.output.streamsExist && (s.ayStereo != AyMono) != s.output.stereoWanted)
+            s.output.streamsStale = true;
         if (s.output.streamsStale) SoundStreamsRemake(m, settings, host);
         CloseBeeperBlock(m);
-        const int32_t stereo = settings.iAYStereo.load(std::memory_order_relaxed);
-        s.ayStereo = stereo >= AyMono && stereo <= AyStereoACB ? AyStereo(stereo) : AyMono;
         synthesiseAyBlock(s);
         const uint32_t samples = s.geometry.samplesPerFrame;
         if (settings.bLowPassFilter.load(std::memory_order_relaxed)) {
@@ -106,16 +108,16 @@ void SoundFrameTick(MachineState& m, const Settings& settings, const Host& host)
             LowPassFilter(s.ayBlock.data(), samples);
             if (s.ayStereo != AyMono) LowPassFilter(s.ayBlockRight.data(), samples);
         }
-        // The AY stream is mono: in stereo it carries the two sides' middle
-        // until the device takes both.
-        SoundBlock mono;
-        const uint8_t* ay = s.ayBlock.data();
-        if (s.ayStereo != AyMono) {
+        if (s.ayStereo == AyMono || s.output.rightStream) {
+            SoundWriteFrame(m, host, s.beeperBlock.data(), s.ayBlock.data(),
+                            s.ayStereo != AyMono ? s.ayBlockRight.data() : nullptr);
+        } else {
+            // No stream for the right side: the AY stream carries the two sides' middle.
+            SoundBlock mono;
             for (uint32_t i = 0; i < samples; ++i)
                 mono[i] = uint8_t((s.ayBlock[i] + s.ayBlockRight[i] + 1) / 2);
-            ay = mono.data();
+            SoundWriteFrame(m, host, s.beeperBlock.data(), mono.data());
         }
-        SoundWriteFrame(m, host, s.beeperBlock.data(), ay);
         s.beeperBlock.fill(kSilence);
     }
     s.beeperHighStart = 0;

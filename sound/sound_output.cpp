@@ -1,5 +1,6 @@
 #include "sound/sound_output.h"
 
+#include <span>
 #include <vector>
 
 #include "machine/machine_state.h"
@@ -9,7 +10,12 @@ namespace quib {
 
 namespace {
 
-constexpr int kStreams[2] = {BeeperStream, AyStream};
+constexpr int kStreams[kSoundStreams] = {BeeperStream, AyStream, AyRightStream};
+
+// The streams that exist: the pair, and the AY's right side in stereo.
+std::span<const int> liveStreams(const SoundOutputState& out) {
+    return {kStreams, out.rightStream ? 3u : 2u};
+}
 
 // Speeds the settings page can set; anything else came from a damaged store.
 constexpr uint32_t kSlowestSpeed = 30, kFastestSpeed = 70, kRealSpeed = 50;
@@ -24,18 +30,23 @@ uint32_t streamRate(const SoundOutputState& out, uint32_t speed) {
 
 void playStreams(const SoundOutputState& out, const Host& host, bool play) {
     if (!out.streamsExist || !host.soundPlayStream) return;
-    for (int stream : kStreams) host.soundPlayStream(host.context, stream, play);
+    for (int stream : liveStreams(out)) host.soundPlayStream(host.context, stream, play);
 }
 
 void releaseStreams(SoundOutputState& out, const Host& host) {
     if (!out.streamsExist) return;
     playStreams(out, host, false);
     if (host.soundReleaseStream)
-        for (int stream : kStreams) host.soundReleaseStream(host.context, stream);
-    out.streamsExist = false;
+        for (int stream : liveStreams(out)) host.soundReleaseStream(host.context, stream);
+    out.streamsExist = out.rightStream = false;
 }
 
 } // namespace
+
+AyStereo AyStereoSetting(const Settings& settings) {
+    const int32_t stereo = settings.iAYStereo.load(std::memory_order_relaxed);
+    return stereo >= AyMono && stereo <= AyStereoACB ? AyStereo(stereo) : AyMono;
+}
 
 bool SoundAvailable(MachineState& m, const Host& host) {
     SoundOutputState& out = m.sound.output;
@@ -68,21 +79,25 @@ void SoundStreamsRemake(MachineState& m, const Settings& settings, const Host& h
     if (!out.deviceOpen || !host.soundCreateStream) return;
     const uint32_t bytes = kSoundSlots * g.samplesPerFrame;
     bool made = true;
-    for (int stream : kStreams)
+    for (int stream : {BeeperStream, AyStream})
         made = made && host.soundCreateStream(host.context, stream, g.baseRate, bytes);
     if (!made) {
         // Half a pair is no use: the device mixes the two.
         if (host.soundReleaseStream)
-            for (int stream : kStreams) host.soundReleaseStream(host.context, stream);
+            for (int stream : {BeeperStream, AyStream})
+                host.soundReleaseStream(host.context, stream);
         return;
     }
     out.streamsExist = true;
+    out.stereoWanted = AyStereoSetting(settings) != AyMono;
+    out.rightStream =
+        out.stereoWanted && host.soundCreateStream(host.context, AyRightStream, g.baseRate, bytes);
     out.samplesPerFrame = g.samplesPerFrame;
     out.baseRate = g.baseRate;
     const int32_t volume = settings.lVolume.load(std::memory_order_relaxed);
     const uint32_t rate = streamRate(out, settings.dwFrequency.load(std::memory_order_relaxed));
     const std::vector<uint8_t> silence(bytes, kSilence);
-    for (int stream : kStreams) {
+    for (int stream : liveStreams(out)) {
         if (host.soundSetStreamVolume) host.soundSetStreamVolume(host.context, stream, volume);
         if (host.soundSetStreamRate) host.soundSetStreamRate(host.context, stream, rate);
         if (host.soundWriteStream)
@@ -109,12 +124,14 @@ void SoundResume(MachineState& m, const Settings& settings, const Host& host) {
     out.paused = false;
 }
 
-void SoundWriteFrame(MachineState& m, const Host& host, const uint8_t* beeper, const uint8_t* ay) {
+void SoundWriteFrame(MachineState& m, const Host& host, const uint8_t* beeper, const uint8_t* ay,
+                     const uint8_t* ayRight) {
     SoundOutputState& out = m.sound.output;
     if (!out.streamsExist || !out.samplesPerFrame) return;
     const uint32_t size = out.samplesPerFrame;
-    const uint8_t* blocks[2] = {beeper, ay};
-    for (int stream : kStreams) {
+    const uint8_t* blocks[kSoundStreams] = {beeper, ay, ayRight};
+    for (int stream : liveStreams(out)) {
+        if (!blocks[stream]) continue;
         const uint32_t playing =
             host.soundStreamPosition ? host.soundStreamPosition(host.context, stream) : 0;
         const uint32_t next = (out.slot[stream] + 1) % kSoundSlots;
@@ -133,7 +150,7 @@ void SetSoundVolume(MachineState& m, Settings& settings, const Host& host, int32
     if (!on(settings)) return;
     const SoundOutputState& out = m.sound.output;
     if (out.streamsExist && host.soundSetStreamVolume)
-        for (int stream : kStreams) host.soundSetStreamVolume(host.context, stream, volume);
+        for (int stream : liveStreams(out)) host.soundSetStreamVolume(host.context, stream, volume);
     settings.lVolume.store(volume, std::memory_order_relaxed);
 }
 
@@ -141,7 +158,7 @@ void SetSoundSpeed(MachineState& m, Settings& settings, const Host& host, uint32
     if (!on(settings)) return;
     const SoundOutputState& out = m.sound.output;
     if (out.streamsExist && host.soundSetStreamRate)
-        for (int stream : kStreams)
+        for (int stream : liveStreams(out))
             host.soundSetStreamRate(host.context, stream, streamRate(out, speed));
     settings.dwFrequency.store(speed, std::memory_order_relaxed);
 }

@@ -19,7 +19,11 @@ constexpr uint32_t kAySilentFrames = 95;
 // Slots of one frame each in an output stream.
 constexpr uint32_t kSoundSlots = 12;
 
-enum SoundStream : int { BeeperStream = 0, AyStream = 1 };
+// With the AY in stereo the AY stream carries its left side and a third
+// stream its right side; a device that cannot make the third plays the AY in
+// mono, the two sides' middle.
+enum SoundStream : int { BeeperStream = 0, AyStream = 1, AyRightStream = 2 };
+constexpr int kSoundStreams = 3;
 
 using SoundBlock = std::array<uint8_t, kSoundBlockSize>;
 
@@ -67,11 +71,14 @@ struct SoundOutputState {
     bool deviceOpen = false;
     bool streamsExist = false;
     bool paused = false;
-    bool streamsStale = false;               // the frame length changed since the streams were made
-    uint32_t samplesPerFrame = 0;            // slot size of the existing streams
-    uint32_t baseRate = 0;                   // their rate at 50 frames a second
-    std::array<uint32_t, 2> slot{};          // slot written last, per stream
-    std::array<uint64_t, 2> droppedFrames{}; // frames not written because the player was there
+    bool streamsStale = false;    // the frame length changed since the streams were made
+    bool stereoWanted = false;    // the streams were made for the AY in stereo
+    bool rightStream = false;     // ... and AyRightStream exists
+    uint32_t samplesPerFrame = 0; // slot size of the existing streams
+    uint32_t baseRate = 0;        // their rate at 50 frames a second
+    std::array<uint32_t, kSoundStreams> slot{}; // slot written last, per stream
+    std::array<uint64_t, kSoundStreams>
+        droppedFrames{}; // frames not written because the player was there
 };
 
 struct SoundState {

@@ -113,4 +113,26 @@ void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTimin
     }
 }
 
+void CopyBorderToWindow(const FrameBitmap& full, const FrameBitmap& window) {
+    if (!full.fullScreen() || !window.windowBorder()) return;
+    for (uint32_t y = 0; y < kWindowBorderHeight; ++y) {
+        // Even full-screen rows only: the odd ones are its scan lines.
+        const uint8_t* from = full.bits + ptrdiff_t(2 * y) * full.pitch;
+        uint8_t* to = window.bits + ptrdiff_t(y) * window.pitch;
+        const bool paperRow = y >= kWindowBorderPaperY && y < kWindowBorderPaperY + kWindowHeight;
+        for (uint32_t x = 0; x < kWindowBorderWidth; ++x) {
+            if (paperRow && x == kWindowBorderPaperX) x += kWindowWidth;
+            const uint8_t index = from[2 * x];
+            const bool spectrum =
+                index >= kFirstColourIndex && index < kFirstColourIndex + kColourCount;
+            const unsigned colour = spectrum ? index - kFirstColourIndex : 0; // corners black
+            switch (window.format) {
+            case PixelFormat8: to[x] = index; break;
+            case PixelFormat15: reinterpret_cast<uint16_t*>(to)[x] = kColours15[colour]; break;
+            case PixelFormat16: reinterpret_cast<uint16_t*>(to)[x] = kColours16[colour]; break;
+            }
+        }
+    }
+}
+
 } // namespace quib

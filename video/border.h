@@ -37,4 +37,9 @@ int32_t FirstBorderUnitT(const FrameTiming& timing);
 void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTiming& timing,
                   bool indicatorsLit);
 
+// The window with the border (bWindowBorder): the border of a full-screen
+// target, as RenderBorder drew it, at single size into the border area of a
+// WindowBorder target in its own pixel format. The paper area is left alone.
+void CopyBorderToWindow(const FrameBitmap& fullScreen, const FrameBitmap& window);
+
 } // namespace quib

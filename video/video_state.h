@@ -55,9 +55,11 @@ struct VideoState {
     // one keeps its border between frames, which the border skip relies on.
     std::vector<uint8_t> windowBits;
     std::vector<uint8_t> fullScreenBits;
+    std::vector<uint8_t> windowBorderBits;
     // What was rendered last, so a paused display can be shown again as it was.
     bool rendered = false;
     DisplayMode renderedMode;
+    bool renderedWindowBorder = false;
 };
 
 } // namespace quib

@@ -51,9 +51,23 @@ template <class Work> void Timed(const Host& host, std::atomic<uint64_t>& sum, W
     sum.fetch_add(ReadCounter(host) - begin, std::memory_order_relaxed);
 }
 
-FrameBitmap TargetFor(VideoState& v, const DisplayMode& mode) {
-    return mode.fullScreen ? Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8)
-                           : Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+// The window with the border (bWindowBorder) has a bitmap of its own; its
+// border comes from the full-screen one, which keeps it between frames.
+FrameBitmap TargetFor(VideoState& v, const DisplayMode& mode, bool windowBorder) {
+    if (mode.fullScreen) return Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
+    if (windowBorder)
+        return Bitmap(v.windowBorderBits, FrameLayout::WindowBorder, mode.windowFormat);
+    return Bitmap(v.windowBits, FrameLayout::Window, mode.windowFormat);
+}
+
+// The paper area of a target, as a window-layout bitmap RenderScreen draws into.
+FrameBitmap PaperOf(const FrameBitmap& target) {
+    if (!target.windowBorder()) return target;
+    FrameBitmap paper = target;
+    paper.layout = FrameLayout::Window;
+    paper.bits += ptrdiff_t(kWindowBorderPaperY) * target.pitch +
+                  kWindowBorderPaperX * target.bytesPerPixel();
+    return paper;
 }
 
 void Present(MachineState& m, const Host& host, const FrameBitmap& target) {
@@ -69,16 +83,24 @@ bool RenderAndPresent(MachineState& m, const Host& host) {
     if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
     VideoState& v = m.video;
     const ScreenSource source = ChooseSource(m);
-    const FrameBitmap target = TargetFor(v, mode);
+    const FrameBitmap target = TargetFor(v, mode, m.bWindowBorder);
     if (mode.fullScreen) {
         const bool lights = DiskMotorOn(m) || m.tape.tapeBusy || m.tape.player.playing;
         Timed(host, v.statistics.rlt, [&] { RenderBorder(target, v, m.timing, lights); });
+    } else if (target.windowBorder()) {
+        const FrameBitmap full = Bitmap(v.fullScreenBits, FrameLayout::FullScreen, PixelFormat8);
+        Timed(host, v.statistics.rlt, [&] {
+            RenderBorder(full, v, m.timing, false);
+            CopyBorderToWindow(full, target);
+        });
     }
     Timed(host, v.statistics.zlt, [&] {
-        RenderScreen(target, source.pixels, source.attributes, v.FlashPhase, source.perLine);
+        RenderScreen(PaperOf(target), source.pixels, source.attributes, v.FlashPhase,
+                     source.perLine);
     });
     v.rendered = true;
     v.renderedMode = mode;
+    v.renderedWindowBorder = m.bWindowBorder;
     Present(m, host, target);
     return true;
 }
@@ -90,9 +112,10 @@ bool PresentAgain(MachineState& m, const Host& host) {
     if (!host.getDisplayMode || !host.getDisplayMode(host.context, mode)) return false;
     VideoState& v = m.video;
     const bool same = v.rendered && mode.fullScreen == v.renderedMode.fullScreen &&
-                      (mode.fullScreen || mode.windowFormat == v.renderedMode.windowFormat);
+                      (mode.fullScreen || (mode.windowFormat == v.renderedMode.windowFormat &&
+                                           m.bWindowBorder == v.renderedWindowBorder));
     if (!same) return RenderAndPresent(m, host);
-    Present(m, host, TargetFor(v, mode));
+    Present(m, host, TargetFor(v, mode, m.bWindowBorder));
     return true;
 }
 

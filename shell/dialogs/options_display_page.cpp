@@ -4,14 +4,35 @@
 #include <QComboBox>
 #include <QSlider>
 
+#include "shell/window_picture_size.h"
+
 namespace quib {
 
-QStringList WindowSizeEntries(QSize videoSize, bool fullScreen) {
-    QStringList entries{QObject::tr("[256x192] Normal size"), QObject::tr("[512x192] Double width"),
-                        QObject::tr("[256x384] Double height"),
-                        QObject::tr("[512x384] Double size")};
-    if (fullScreen || std::find(std::begin(kStandardVideoSizes), std::end(kStandardVideoSizes),
-                                videoSize) == std::end(kStandardVideoSizes))
+QSize StandardVideoSize(int index, bool border) {
+    const QSize scale = kStandardVideoScales[index];
+    return WindowPictureSize(border, scale.width(), scale.height());
+}
+
+namespace {
+
+// The index of the standard size `videoSize` is, else -1.
+int StandardIndexOf(QSize videoSize, bool border) {
+    for (int i = 0; i < int(std::size(kStandardVideoScales)); ++i)
+        if (StandardVideoSize(i, border) == videoSize) return i;
+    return -1;
+}
+
+} // namespace
+
+QStringList WindowSizeEntries(QSize videoSize, bool fullScreen, bool border) {
+    const QString names[4] = {QObject::tr("Normal size"), QObject::tr("Double width"),
+                              QObject::tr("Double height"), QObject::tr("Double size")};
+    QStringList entries;
+    for (int i = 0; i < 4; ++i) {
+        const QSize size = StandardVideoSize(i, border);
+        entries << QStringLiteral("[%1x%2] %3").arg(size.width()).arg(size.height()).arg(names[i]);
+    }
+    if (fullScreen || StandardIndexOf(videoSize, border) < 0)
         entries << QStringLiteral("[%1x%2] %3")
                        .arg(videoSize.width())
                        .arg(videoSize.height())
@@ -25,13 +46,11 @@ OptionsDisplayPage::OptionsDisplayPage(QWidget* parent, OptionsContext& ctx,
                   tr("These settings are used to optimize video output. Too high values can "
                      "adversely effect emulated performance on slower machines.")),
       pending_(pending) {
+    const bool border = ctx.settings.bWindowBorder.load() != 0;
     windowSize = new QComboBox(this);
-    windowSize->addItems(WindowSizeEntries(ctx.videoSize, ctx.fullScreen));
-    const auto standard =
-        std::find(std::begin(kStandardVideoSizes), std::end(kStandardVideoSizes), ctx.videoSize);
-    windowSize->setCurrentIndex(ctx.fullScreen || standard == std::end(kStandardVideoSizes)
-                                    ? 4
-                                    : int(standard - std::begin(kStandardVideoSizes)));
+    windowSize->addItems(WindowSizeEntries(ctx.videoSize, ctx.fullScreen, border));
+    const int standard = StandardIndexOf(ctx.videoSize, border);
+    windowSize->setCurrentIndex(ctx.fullScreen || standard < 0 ? 4 : standard);
     windowSize->setEnabled(!ctx.fullScreen);
     addLabelled(tr("&Window size:"), windowSize, 241);
 
@@ -53,6 +72,11 @@ OptionsDisplayPage::OptionsDisplayPage(QWidget* parent, OptionsContext& ctx,
     highColor->setChecked(pending.highColor);
     addRow(highColor, 245);
     connect(highColor, &QCheckBox::clicked, this, &OptionsDisplayPage::highColorClicked);
+
+    windowBorder = new QCheckBox(tr("Show &border in window"), this);
+    windowBorder->setChecked(border);
+    addRow(windowBorder, 246);
+    connect(windowBorder, &QCheckBox::clicked, this, &OptionsDisplayPage::windowBorderClicked);
 }
 
 void OptionsDisplayPage::highColorClicked(bool on) {
@@ -64,16 +88,33 @@ void OptionsDisplayPage::highColorClicked(bool on) {
         pending_.slowMemory = true;
 }
 
+void OptionsDisplayPage::windowBorderClicked(bool on) {
+    // The user-defined entry stays as it is: it names the window's present size.
+    for (int i = 0; i < int(std::size(kStandardVideoScales)); ++i)
+        windowSize->setItemText(i, WindowSizeEntries(ctx_.videoSize, ctx_.fullScreen, on)[i]);
+}
+
 void OptionsDisplayPage::activated() {
     highColor->setChecked(pending_.highColor); // the Hardware page may have changed it
 }
 
 void OptionsDisplayPage::apply() {
     ctx_.settings.iFrameSkip = 6 - updateRate->value();
+    const bool wasBorder = ctx_.settings.bWindowBorder.load() != 0;
+    const bool border = windowBorder->isChecked();
+    ctx_.settings.bWindowBorder = border;
     const int size = windowSize->currentIndex();
-    if (size >= 0 && size < 4 && ctx_.sizeWindowForVideo)
-        ctx_.sizeWindowForVideo(kStandardVideoSizes[size].width(),
-                                kStandardVideoSizes[size].height());
+    QSize wanted;
+    if (size >= 0 && size < 4) {
+        wanted = StandardVideoSize(size, border);
+    } else if (border != wasBorder && !ctx_.fullScreen) {
+        // A size of the user's own keeps its scale when the border comes or goes.
+        const QSize from = WindowPictureSize(wasBorder, 1, 1), to = WindowPictureSize(border, 1, 1);
+        wanted = QSize(ctx_.videoSize.width() * to.width() / from.width(),
+                       ctx_.videoSize.height() * to.height() / from.height());
+    }
+    if (wanted.isValid() && ctx_.sizeWindowForVideo)
+        ctx_.sizeWindowForVideo(wanted.width(), wanted.height());
     if (refreshRate->currentIndex() >= 0)
         ctx_.settings.dwDDrawFS = uint32_t(refreshRate->currentIndex());
     ctx_.settings.bHighColor = pending_.highColor;

@@ -23,12 +23,23 @@ OptionsKeyboardPage::OptionsKeyboardPage(QWidget* parent, OptionsContext& ctx)
     matrixEffect = new QCheckBox(tr("Simultaneous key press &matrix effect"), this);
     matrixEffect->setChecked(ctx.settings.bMatrixEffect != 0);
     addRow(matrixEffect, 264);
+    pcKeyboard = new QCheckBox(tr("&PC keyboard (type characters)"), this);
+    pcKeyboard->setChecked(ctx.settings.bPCKeyboard != 0);
+    addRow(pcKeyboard, 265);
+    // Typed characters set the shifts themselves, and the cursor keys edit.
+    const auto follow = [this](bool typing) {
+        shiftKeys->setEnabled(!typing);
+        joystickKeys->setEnabled(!typing);
+    };
+    follow(pcKeyboard->isChecked());
+    connect(pcKeyboard, &QCheckBox::toggled, this, follow);
 }
 
 void OptionsKeyboardPage::apply() {
     ctx_.settings.bBothSHIFTs = shiftKeys->currentIndex() == 0;
     if (joystickKeys->currentIndex() >= 0) ctx_.settings.iJoyKeyType = joystickKeys->currentIndex();
     ctx_.settings.bMatrixEffect = matrixEffect->isChecked();
+    ctx_.settings.bPCKeyboard = pcKeyboard->isChecked();
 }
 
 } // namespace quib

@@ -1,6 +1,7 @@
 #pragma once
 // Options, Keyboard: which PC keys are CAPS SHIFT and SYMBOL SHIFT, the
-// interface the cursor keys drive, and the key matrix effect.
+// interface the cursor keys drive, the key matrix effect, and typing the
+// characters the PC keys print instead (which makes the first two moot).
 #include "shell/dialogs/options_page.h"
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class OptionsKeyboardPage : public OptionsPage {
     QComboBox* shiftKeys = nullptr;
     QComboBox* joystickKeys = nullptr;
     QCheckBox* matrixEffect = nullptr;
+    QCheckBox* pcKeyboard = nullptr;
 };
 
 } // namespace quib

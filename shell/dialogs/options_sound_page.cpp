@@ -1,6 +1,7 @@
 #include "shell/dialogs/options_sound_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSlider>
 
 #include "sound/sound_output.h"
@@ -18,9 +19,13 @@ OptionsSoundPage::OptionsSoundPage(QWidget* parent, OptionsContext& ctx)
     lowPass = new QCheckBox(tr("&Noise reduction"), this);
     lowPass->setChecked(ctx.settings.bLowPassFilter != 0);
     addRow(lowPass, 254);
+    stereo = new QComboBox(this);
+    stereo->addItems({tr("Mono"), QStringLiteral("ABC"), QStringLiteral("ACB")});
+    stereo->setCurrentIndex(AyStereoSetting(ctx.settings));
+    addLabelled(tr("AY &stereo:"), stereo, 255);
     const bool on = ctx.settings.bSound != 0;
     for (QWidget* w : {static_cast<QWidget*>(volume), static_cast<QWidget*>(frequency),
-                       static_cast<QWidget*>(lowPass)})
+                       static_cast<QWidget*>(lowPass), static_cast<QWidget*>(stereo)})
         w->setEnabled(on);
 }
 
@@ -29,6 +34,7 @@ void OptionsSoundPage::apply() {
     SetSoundVolume(ctx_.m, ctx_.settings, ctx_.host, (volume->value() - 20) * 125);
     SetSoundSpeed(ctx_.m, ctx_.settings, ctx_.host, uint32_t(frequency->value() + 30));
     ctx_.settings.bLowPassFilter = lowPass->isChecked();
+    ctx_.settings.iAYStereo = stereo->currentIndex(); // the next frame's sound follows
 }
 
 } // namespace quib

@@ -1,9 +1,10 @@
 #pragma once
-// Options, Sound: volume, playback speed and the noise reduction filter;
-// disabled while sound is off.
+// Options, Sound: volume, playback speed, the noise reduction filter and
+// where the AY's channels sit; disabled while sound is off.
 #include "shell/dialogs/options_page.h"
 
 class QCheckBox;
+class QComboBox;
 class QSlider;
 
 namespace quib {
@@ -17,6 +18,7 @@ class OptionsSoundPage : public OptionsPage {
     QSlider* volume = nullptr;
     QSlider* frequency = nullptr;
     QCheckBox* lowPass = nullptr;
+    QComboBox* stereo = nullptr;
 };
 
 } // namespace quib

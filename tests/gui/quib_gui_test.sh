@@ -175,6 +175,29 @@ focus)
     same_picture "$artifacts/focus_resumed.png" "$work/ref2.png" ||
     fail "the key held when the focus went is still down"
   ;;
+pctyping)
+  # Typing characters: " and < come from the PC keys that print them (Shift
+  # with ' and with , on this US layout), not from their Spectrum places.
+  reference --frames 150 --type '"<' --frames 50 --screenshot "$artifacts/pctyping_ref.png"
+  echo '"bPCKeyboard"=dword:00000001' >>"$work/config/settings.reg"
+  start_at_copyright
+  press quotedbl
+  press less
+  wait_for_picture "$artifacts/pctyping_ref.png" "$artifacts/pctyping.png" ||
+    fail 'typing " and < did not put "< on the Spectrum screen'
+  ;;
+windowborder)
+  # The window shows the picture with its border, and is sized for it.
+  reference --window-border --frames 200 --screenshot "$artifacts/windowborder_ref.png"
+  # As the Display page leaves it: the border on and the window sized for it.
+  cat >>"$work/config/settings.reg" <<'REG'
+"bWindowBorder"=dword:00000001
+"rcClient"=hex:00,00,00,00,00,00,00,00,40,01,00,00,f0,00,00,00
+REG
+  start_quib
+  wait_for_picture "$artifacts/windowborder_ref.png" "$artifacts/windowborder.png" ||
+    fail "the window does not show the 48K with its border at 320 x 240"
+  ;;
 fkeys)
   start_at_copyright
   # The function keys that are no command (the others are menu_keys_test's).

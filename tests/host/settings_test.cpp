@@ -55,6 +55,7 @@ const Field kFields[] = {
     FIELD(iJoyKeyType, 0, true),
     FIELD(bMatrixEffect, 1, true),
     FIELD(bPCKeyboard, 0, true),
+    FIELD(bWindowBorder, 0, true),
     FIELD(iAYStereo, 0, true),
     FIELD(bJoystick, 0, true),
     FIELD(iJoyJoyType, 0, true),
@@ -170,7 +171,7 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndWritesTheFileOnExit) {
         for (const RegistryItem& item : section.items) stored_count += !item.raw;
     }
     EXPECT_EQ(stored_count, written + 1);
-    EXPECT_EQ(written, 33u);
+    EXPECT_EQ(written, 34u);
 
     const RegistryValue* order = FindRegistryValue(stored, kRecentFilesKey, "MRUList");
     ASSERT_NE(order, nullptr);

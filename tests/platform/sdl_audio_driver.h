@@ -19,7 +19,8 @@ inline void UseAudioDriver(const char* driver, const std::filesystem::path& file
     if (!file.empty()) setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
 
-// Signed 16-bit mono samples, as the device was opened.
+// Signed 16-bit samples as the device was opened: mono, or left and right
+// interleaved.
 inline std::vector<int16_t> ReadRawSamples(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};

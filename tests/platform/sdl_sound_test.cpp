@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "machine/ports.h"
 #include "machine/reset.h"
+#include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "tests/platform/sdl_audio_driver.h"
 #include "tests/scratch_dir.h"
@@ -19,23 +21,33 @@ SdlSound& SoundOf(void* context) {
     return *static_cast<SdlSound*>(context);
 }
 
+// A reset machine whose sound goes to an SdlSound on the audio driver chosen before.
+struct MachineOnSdl {
+    SdlSound sound;
+    Host host;
+    std::unique_ptr<MachineState> m = std::make_unique<MachineState>();
+    Settings settings;
+
+    explicit MachineOnSdl(MachineModel model = Model48K) {
+        host.context = &sound;
+        InstallSdlSound<SoundOf>(host);
+        m->iZXModel = m->model = model;
+        ResetMachine(*m);
+    }
+};
+
 TEST(SdlSound, WithoutADeviceNothingOpensAndTheEngineRunsSilent) {
     UseAudioDriver("no-such-driver");
-    SdlSound sound;
+    MachineOnSdl rig;
+    SdlSound& sound = rig.sound;
     EXPECT_FALSE(sound.openDevice());
     EXPECT_FALSE(sound.createStream(0, 27300, 6564));
     EXPECT_FALSE(sound.writeStream(0, 0, nullptr, 0));
     EXPECT_EQ(sound.streamPosition(0), 0u);
 
-    Host host;
-    host.context = &sound;
-    InstallSdlSound<SoundOf>(host);
-    auto m = std::make_unique<MachineState>();
-    ResetMachine(*m);
-    Settings settings;
-    EXPECT_FALSE(SoundAvailable(*m, host));
-    SoundSetUp(*m, settings, host);
-    EXPECT_FALSE(m->sound.output.streamsExist);
+    EXPECT_FALSE(SoundAvailable(*rig.m, rig.host));
+    SoundSetUp(*rig.m, rig.settings, rig.host);
+    EXPECT_FALSE(rig.m->sound.output.streamsExist);
     EXPECT_FALSE(sound.deviceOpen());
 }
 
@@ -158,6 +170,88 @@ TEST(SdlSound, APausedStreamHoldsItsPlaceAndIsSilent) {
     // The step back to silence is the one interpolated sample, if any.
     EXPECT_TRUE(
         std::all_of(std::min(after + 1, out.end()), out.end(), [](int16_t v) { return v == 0; }));
+}
+
+// The level of each side of a stereo recording: the mean distance of its
+// samples from their mean, past the first buffers.
+std::pair<double, double> SideLevels(const std::vector<int16_t>& out) {
+    double level[2] = {}, mean[2] = {};
+    const size_t skip = 4800, frames = out.size() / 2;
+    if (frames <= skip) return {0, 0};
+    for (size_t i = skip; i < frames; ++i)
+        for (int c : {0, 1}) mean[c] += out[2 * i + c];
+    for (int c : {0, 1}) mean[c] /= double(frames - skip);
+    for (size_t i = skip; i < frames; ++i)
+        for (int c : {0, 1}) level[c] += std::abs(out[2 * i + c] - mean[c]);
+    return {level[0] / double(frames - skip), level[1] / double(frames - skip)};
+}
+
+TEST(SdlSound, TheAyInStereoPlaysEachChannelOnItsSide) {
+    const struct {
+        AyStereo stereo;
+        int channel; // the one sounding
+        int side;    // -1 left louder, 0 both alike, 1 right louder
+    } cases[] = {
+        {AyStereoABC, 0, -1}, {AyStereoABC, 1, 0}, {AyStereoABC, 2, 1},
+        {AyStereoACB, 0, -1}, {AyStereoACB, 1, 1}, {AyStereoACB, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "arrangement " << c.stereo << " channel " << c.channel);
+        ScratchDir dir;
+        const auto file = dir.path / "out.raw";
+        UseAudioDriver("disk", file);
+        MachineOnSdl rig(Model128);
+        auto& [sound, host, m, settings] = rig;
+        settings.iAYStereo = c.stereo;
+        SoundSetUp(*m, settings, host);
+        ASSERT_TRUE(m->sound.output.rightStream);
+        EXPECT_EQ(sound.deviceChannels(), 2);
+
+        // A 440 Hz tone on the one channel, at full volume.
+        const auto ay = [&](uint8_t reg, uint8_t value) {
+            PortWrite(*m, 0xFFFD, reg);
+            PortWrite(*m, 0xBFFD, value);
+        };
+        ay(uint8_t(2 * c.channel), 252);
+        ay(7, uint8_t(0x3F & ~(1 << c.channel)));
+        ay(uint8_t(8 + c.channel), 15);
+        // A frame's sound every 20 ms, as the emulation thread hands it over.
+        for (int frame = 0; frame < 25; ++frame) {
+            SoundFrameTick(*m, settings, host);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        SoundRelease(*m, host); // closes the device, so the file is complete
+        const auto [left, right] = SideLevels(ReadRawSamples(file));
+        ASSERT_GT(left + right, 1000.0) << "the tone was heard";
+        if (c.side < 0) {
+            EXPECT_GT(left, 3 * right);
+        } else if (c.side > 0) {
+            EXPECT_GT(right, 3 * left);
+        } else {
+            EXPECT_NEAR(left, right, left * 0.02);
+        }
+    }
+}
+
+TEST(SdlSound, StereoChosenWhileRunningOpensTheDeviceWithTwoChannels) {
+    ScratchDir dir;
+    UseAudioDriver("disk", dir.path / "out.raw");
+    MachineOnSdl rig;
+    auto& [sound, host, m, settings] = rig;
+    SoundSetUp(*m, settings, host);
+    ASSERT_TRUE(m->sound.output.streamsExist);
+    EXPECT_FALSE(m->sound.output.rightStream);
+    EXPECT_EQ(sound.deviceChannels(), 1);
+    // Stereo chosen while running: the next frame makes the right side's stream.
+    settings.iAYStereo = AyStereoACB;
+    SoundFrameTick(*m, settings, host);
+    EXPECT_TRUE(m->sound.output.rightStream);
+    EXPECT_EQ(sound.deviceChannels(), 2);
+    settings.iAYStereo = AyMono;
+    SoundFrameTick(*m, settings, host);
+    EXPECT_FALSE(m->sound.output.rightStream);
+    EXPECT_EQ(sound.deviceChannels(), 1);
+    SoundRelease(*m, host);
 }
 
 } // namespace

@@ -210,6 +210,18 @@ TEST_F(CommandsTest, WindowCommands) {
     trigger(C::NormalSize);
     QTest::qWait(50);
     EXPECT_EQ(window->video()->size(), QSize(256, 192));
+    // With the border in the window the sizes are of the bordered picture.
+    program.settings.bWindowBorder = 1;
+    trigger(C::DoubleSize);
+    QTest::qWait(50);
+    EXPECT_EQ(window->video()->size(), QSize(640, 480));
+    trigger(C::NormalSize);
+    QTest::qWait(50);
+    EXPECT_EQ(window->video()->size(), QSize(320, 240));
+    program.settings.bWindowBorder = 0;
+    trigger(C::NormalSize);
+    QTest::qWait(50);
+    EXPECT_EQ(window->video()->size(), QSize(256, 192));
 
     // The bars come and go, the picture keeps its size.
     for (C bar : {C::Toolbar, C::StatusBar}) {

@@ -173,11 +173,20 @@ TEST(ModelList, SixOrSevenEntriesAndThePlus2SelectedInBoth) {
 }
 
 TEST(WindowSizes, AFifthEntryForAnyOtherSize) {
-    EXPECT_EQ(WindowSizeEntries({512, 384}, false).size(), 4);
-    const QStringList user = WindowSizeEntries({300, 200}, false);
+    EXPECT_EQ(WindowSizeEntries({512, 384}, false, false).size(), 4);
+    const QStringList user = WindowSizeEntries({300, 200}, false, false);
     ASSERT_EQ(user.size(), 5);
     EXPECT_EQ(user[4], QStringLiteral("[300x200] User defined"));
-    EXPECT_EQ(WindowSizeEntries({1920, 1080}, true)[4], QStringLiteral("[1920x1080] Full screen"));
+    EXPECT_EQ(WindowSizeEntries({1920, 1080}, true, false)[4],
+              QStringLiteral("[1920x1080] Full screen"));
+}
+
+TEST(WindowSizes, WithTheBorderTheSizesAreOfThePictureWithItsBorder) {
+    const QStringList bordered = WindowSizeEntries({640, 480}, false, true);
+    EXPECT_EQ(bordered, (QStringList{"[320x240] Normal size", "[640x240] Double width",
+                                     "[320x480] Double height", "[640x480] Double size"}));
+    EXPECT_EQ(WindowSizeEntries({512, 384}, false, true)[4],
+              QStringLiteral("[512x384] User defined"));
 }
 
 TEST(JoystickList, NamesFallBackToNumbers) {

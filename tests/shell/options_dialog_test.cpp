@@ -121,6 +121,33 @@ TEST(Options, AnOddVideoSizeIsTheFifthWindowSizeAndOkKeepsIt) {
     EXPECT_EQ(t.resized, std::vector<QSize>{QSize(512, 384)});
 }
 
+TEST(Options, ShowBorderInWindowSizesTheWindowForThePictureWithItsBorder) {
+    struct Case {
+        QSize videoSize;
+        int choice; // -1: leave the size list alone
+        QSize resized;
+    } cases[] = {
+        {{512, 384}, -1, {640, 480}}, // the double size stays double
+        {{300, 200}, -1, {375, 250}}, // a size of the user's own keeps its scale
+        {{256, 192}, 1, {640, 240}},  // a chosen size is chosen with the border
+    };
+    for (const Case& c : cases) {
+        Sheet s;
+        s.ctx.videoSize = c.videoSize;
+        auto d = s.open();
+        d->tabs()->setCurrentIndex(OptionsDialog::Display);
+        auto* display = d->page<OptionsDisplayPage>(OptionsDialog::Display);
+        EXPECT_FALSE(display->windowBorder->isChecked()) << "off by default";
+        QTest::mouseClick(display->windowBorder, Qt::LeftButton);
+        EXPECT_EQ(display->windowSize->itemText(0), QStringLiteral("[320x240] Normal size"));
+        if (c.choice >= 0) display->windowSize->setCurrentIndex(c.choice);
+        d->accept();
+        EXPECT_EQ(s.settings.bWindowBorder.load(), 1);
+        EXPECT_TRUE(s.m->bWindowBorder);
+        EXPECT_EQ(s.resized, std::vector<QSize>{c.resized}) << c.videoSize.width();
+    }
+}
+
 TEST(Options, ModelListHasSixOrSevenEntriesAndPlus2IsSelectedInBoth) {
     for (int modelX : {0, 1}) {
         Sheet s;
@@ -219,7 +246,39 @@ TEST(Options, SoundPageIsDisabledWhileSoundIsOff) {
         EXPECT_EQ(page->volume->isEnabled(), sound == 1);
         EXPECT_EQ(page->lowPass->isEnabled(), sound == 1);
         EXPECT_EQ(page->volume->value(), 12) << "-1000 / 125 + 20";
+        EXPECT_EQ(page->stereo->isEnabled(), sound == 1);
     }
+}
+
+TEST(Options, AyStereoIsChosenFromMonoAbcAndAcb) {
+    Sheet s;
+    s.settings.iAYStereo = 1;
+    auto d = s.open();
+    d->tabs()->setCurrentIndex(OptionsDialog::Sound);
+    QComboBox* stereo = d->page<OptionsSoundPage>(OptionsDialog::Sound)->stereo;
+    ASSERT_EQ(stereo->count(), 3);
+    EXPECT_EQ(stereo->currentText(), QStringLiteral("ABC"));
+    EXPECT_EQ(stereo->itemText(0), QStringLiteral("Mono"));
+    EXPECT_FALSE(stereo->whatsThis().isEmpty());
+    stereo->setCurrentIndex(2);
+    d->accept();
+    EXPECT_EQ(s.settings.iAYStereo.load(), 2);
+}
+
+TEST(Options, PcKeyboardTypingIsTickedOnTheKeyboardPageAndSetsTheShiftsAside) {
+    Sheet s;
+    auto d = s.open();
+    d->tabs()->setCurrentIndex(OptionsDialog::Keyboard);
+    auto* page = d->page<OptionsKeyboardPage>(OptionsDialog::Keyboard);
+    EXPECT_EQ(page->pcKeyboard->text(), QStringLiteral("&PC keyboard (type characters)"));
+    EXPECT_FALSE(page->pcKeyboard->isChecked()) << "off by default";
+    EXPECT_TRUE(page->shiftKeys->isEnabled());
+    QTest::mouseClick(page->pcKeyboard, Qt::LeftButton);
+    EXPECT_FALSE(page->shiftKeys->isEnabled());
+    EXPECT_FALSE(page->joystickKeys->isEnabled());
+    EXPECT_FALSE(page->pcKeyboard->whatsThis().isEmpty());
+    d->accept();
+    EXPECT_EQ(s.settings.bPCKeyboard.load(), 1);
 }
 
 TEST(Options, NoJoystickDriverDisablesTheJoystickControls) {

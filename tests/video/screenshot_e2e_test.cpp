@@ -95,6 +95,32 @@ TEST(Screenshot, TheWindowLayoutShowsThePaperOnly) {
     EXPECT_GT(ink, 100u);
 }
 
+TEST(Screenshot, WithTheBorderInTheWindowALoadingTapeShowsItsStripes) {
+    // A TZX played through the signal: the ROM loader flashes the border
+    // red/cyan and blue/yellow as the pulses come in.
+    TempPng png;
+    const std::string tzx = std::string(QUIB_TESTDATA_DIR) + "/corpus/software/hello_tzx_00.tzx";
+    const Result r = Quibrun("--model 48k --window-border --frames 150 --tape " + tzx +
+                             " --type 'j\"\"\\n' --frames 50 --play --frames 150 --screenshot " +
+                             png.path.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const RgbImage image = png.read();
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 240u);
+    // Standard colours in the window: no scan lines, so every row is border.
+    const Colour red{184, 0, 0}, cyan{0, 184, 184}, blue{0, 0, 184}, yellow{184, 184, 0};
+    unsigned stripes = 0, changes = 0;
+    for (uint32_t y = 0; y < 240; ++y) {
+        const Colour c = At(image, 10, y);
+        stripes += c == red || c == cyan || c == blue || c == yellow;
+        changes += y && c != At(image, 10, y - 1);
+    }
+    EXPECT_GT(stripes, 200u) << "the left border is striped all the way down";
+    EXPECT_GT(changes, 4u);
+    // The paper sits in the middle, white; the window without the border is the paper alone.
+    EXPECT_EQ(At(image, 160, 30), (Colour{184, 184, 184}));
+}
+
 TEST(Screenshot, BeforeAnyFrameTheScreenIsDrawnAsItStands) {
     TempPng png;
     const Result r = Quibrun("--model 48k --screenshot " + png.path.string());

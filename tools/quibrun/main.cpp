@@ -670,6 +670,12 @@ int fullScreen(Runner& r, const char*) {
     return 0;
 }
 
+int windowBorder(Runner& r, const char*) {
+    r.settings.bWindowBorder = 1;
+    r.m().bWindowBorder = true;
+    return 0;
+}
+
 int screenshot(Runner& r, const char* path) {
     std::string error;
     if (!r.screenshots.write(r.m(), r.settings, r.host, r.headless.display, path, error)) {
@@ -730,6 +736,8 @@ const Option kOptions[] = {
      kFirstIsName},
     {"--border", nullptr, "from here on, show the full-screen layout with the timed border",
      fullScreen},
+    {"--window-border", nullptr, "from here on, show the window with the timed border around it",
+     windowBorder},
     {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot,
      nullptr, kFirstIsName},
     {"--open", "FILE",

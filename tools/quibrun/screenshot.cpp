@@ -32,7 +32,9 @@ bool Screenshots::current(const MachineState& m) const {
 bool Screenshots::write(MachineState& m, const Settings& settings, const Host& host,
                         HeadlessDisplay& display, const char* path, std::string& error) {
     HeadlessFrame frame;
-    const FrameLayout wanted = display.fullScreen ? FrameLayout::FullScreen : FrameLayout::Window;
+    const FrameLayout wanted = display.fullScreen ? FrameLayout::FullScreen
+                               : m.bWindowBorder  ? FrameLayout::WindowBorder
+                                                  : FrameLayout::Window;
     if (!current(m) || !display.lastFrame(frame) || frame.layout != wanted) {
         if (!RedrawStoppedMachine(m, host) || !display.lastFrame(frame))
             return error = "there is no display to take a picture of", false;
