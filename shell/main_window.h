@@ -13,7 +13,7 @@ class QToolBar;
 namespace quib {
 
 struct QtHost;
-class SizeGrip;
+class MainStatusBar;
 class VideoWidget;
 
 class MainWindow : public QMainWindow {
@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow {
     Program& program() { return program_; }
     VideoWidget* video() const { return video_; }
     QToolBar* toolBar() const { return toolBar_; }
+    MainStatusBar* mainStatusBar() const { return statusBar_; }
 
     // Start-up once the window is shown: the emulation starts (opening the
     // current file or showing noise), the caption follows, and the emulation
@@ -89,11 +90,10 @@ class MainWindow : public QMainWindow {
     QtHost& desktop_;
     VideoWidget* video_;
     QToolBar* toolBar_;
-    SizeGrip* sizeGrip_;
+    MainStatusBar* statusBar_;
     QByteArray windowedGeometry_;
     bool statisticsOn_ = false;
     bool shutDown_ = false;
-    uint64_t lastVideoTicks_ = 0; // emulation thread
 };
 
 // The caption for a current file (empty: none) on the live model.

@@ -10,17 +10,18 @@ namespace quib {
 
 namespace {
 
-using Painter = std::function<void(QPainter&)>; // draws on a 16 x 16 grid
+using Painter = std::function<void(QPainter&)>; // draws on a grid, 16 x 16 unless told
 
 // Renders the drawing at the size and scale each use asks for.
 class DrawnIcon : public QIconEngine {
   public:
-    explicit DrawnIcon(Painter draw) : draw_(std::move(draw)) {}
+    explicit DrawnIcon(Painter draw, QSizeF grid = {16, 16})
+        : draw_(std::move(draw)), grid_(grid) {}
     void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->translate(rect.topLeft());
-        p->scale(rect.width() / 16.0, rect.height() / 16.0);
+        p->scale(rect.width() / grid_.width(), rect.height() / grid_.height());
         if (mode == QIcon::Disabled) p->setOpacity(0.45);
         draw_(*p);
         p->restore();
@@ -32,14 +33,15 @@ class DrawnIcon : public QIconEngine {
         paint(&p, QRect(QPoint(0, 0), size), mode, state);
         return pm;
     }
-    QIconEngine* clone() const override { return new DrawnIcon(draw_); }
+    QIconEngine* clone() const override { return new DrawnIcon(draw_, grid_); }
 
   private:
     Painter draw_;
+    QSizeF grid_;
 };
 
-QIcon drawn(Painter draw) {
-    return QIcon(new DrawnIcon(std::move(draw)));
+QIcon drawn(Painter draw, QSizeF grid = {16, 16}) {
+    return QIcon(new DrawnIcon(std::move(draw), grid));
 }
 
 // The four stripes of the Spectrum's corner flash.
@@ -59,11 +61,10 @@ void stripes(QPainter& p, QRectF box) {
     }
 }
 
-// A computer body with its keys: black for the rubber models, grey for the
-// later ones; the 128 family adds a wider body, the +2 family a tape slot,
-// the +3 a disk slot.
+// A computer body with its keys: grey for the +2, black for the others; the
+// 128 adds its red stripe, the +2 family a tape deck, the +3 a disk slot.
 void machine(QPainter& p, MachineModel model) {
-    const bool grey = model >= ModelPlus2;
+    const bool grey = model == ModelPlus2;
     const QColor body = grey ? QColor(70, 70, 75) : QColor(25, 25, 25);
     p.setPen(QPen(QColor(0, 0, 0), 0.6));
     p.setBrush(body);
@@ -105,6 +106,39 @@ QIcon ProgramIcon() {
 
 QIcon ModelIcon(MachineModel model) {
     return drawn([model](QPainter& p) { machine(p, model == ModelPentagon ? Model128 : model); });
+}
+
+QIcon ModelBadge(MachineModel model) {
+    return drawn(
+        [model](QPainter& p) {
+            const MachineModel shown = model == ModelPentagon ? Model128 : model;
+            const bool grey = shown == ModelPlus2;
+            p.setPen(QPen(QColor(0, 0, 0), 0.6));
+            p.setBrush(grey ? QColor(150, 150, 155) : QColor(25, 25, 25));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 24, 14), 2, 2);
+            stripes(p, QRectF(14, 10.5, 10, 3.5));
+            QFont f;
+            f.setBold(true);
+            f.setPixelSize(9);
+            f.setStyleStrategy(QFont::PreferAntialias);
+            p.setFont(f);
+            p.setPen(grey ? QColor(15, 15, 15) : QColor(245, 245, 245));
+            p.drawText(QRectF(0.5, 0, 24, 11.5), Qt::AlignCenter, ModelBadgeText(shown));
+        },
+        {kModelBadgeSize.width(), kModelBadgeSize.height()});
+}
+
+QString ModelBadgeText(MachineModel model) {
+    switch (model) {
+    case Model48K: return QStringLiteral("48K");
+    case ModelPlus: return QStringLiteral("+");
+    case Model128:
+    case ModelPentagon: return QStringLiteral("128");
+    case ModelPlus2: return QStringLiteral("+2");
+    case ModelPlus2A: return QStringLiteral("+2A");
+    case ModelPlus3: return QStringLiteral("+3");
+    default: return {};
+    }
 }
 
 QIcon OptionsPageIcon(PagePicture page) {

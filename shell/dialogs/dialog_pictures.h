@@ -1,8 +1,10 @@
 #pragma once
-// The pictures of the dialogs, drawn at whatever size is asked so they stay
-// sharp at any scale: the program icon, the model icons, the Options page
-// icons, the tip bulb and the About box's small marks.
+// The program's pictures, drawn at whatever size is asked so they stay sharp
+// at any scale: the program icon, the model icons and the status bar's model
+// badges, the Options page icons, the tip bulb and the About box's small marks.
 #include <QIcon>
+#include <QSize>
+#include <QString>
 
 #include "machine/models.h"
 
@@ -11,6 +13,12 @@ namespace quib {
 QIcon ProgramIcon();
 // The model's small picture; the Pentagon shares the 128's.
 QIcon ModelIcon(MachineModel model);
+
+// The status bar's badge of the model, 25 x 15 at its base size, with its
+// name ("48K", "+", "128", "+2", "+2A", "+3"); the Pentagon shows the 128's.
+inline constexpr QSize kModelBadgeSize{25, 15};
+QIcon ModelBadge(MachineModel model);
+QString ModelBadgeText(MachineModel model);
 
 enum class PagePicture { General, File, Hardware, Z80, Display, Sound, Keyboard, Joystick };
 QIcon OptionsPageIcon(PagePicture page);
