@@ -33,8 +33,10 @@ enum class CommandId : int {
     Options = 251,
     InsertDiskA = 261,
     InsertDiskB = 262,
+    SpareInsertDisk = 263, // Alt+Page Up: taken from the Spectrum, does nothing
     EjectDiskA = 266,
     EjectDiskB = 267,
+    SpareEjectDisk = 268, // Alt+Page Down: the same
     Statistics = 271,
     TapeBrowser = 272,
     ContentionTiming = 273,

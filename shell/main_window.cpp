@@ -115,16 +115,6 @@ MainWindow::~MainWindow() {
     SetDialogPlacementRules({}); // they refer to this window
 }
 
-void MainWindow::createActions() {
-    auto* pause = new QAction(tr("&Pause"), this);
-    pause->setShortcut(Qt::Key_F3);
-    pause->setCheckable(true);
-    connect(pause, &QAction::triggered, this, &MainWindow::commandPause);
-    connect(this, &MainWindow::toolbarStateChanged, pause,
-            [this, pause] { pause->setChecked(isPaused()); });
-    addAction(pause);
-}
-
 void MainWindow::startEmulation() {
     StartEmulation(*program_.emulation, this);
     QTimer::singleShot(0, this, &MainWindow::RefreshTitle);

@@ -6,13 +6,17 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "shell/command_ids.h"
 #include "shell/program.h"
 
+class QAction;
+class QMenu;
 class QToolBar;
 
 namespace quib {
 
 struct QtHost;
+class CommandActions;
 class MainStatusBar;
 class VideoWidget;
 
@@ -26,6 +30,8 @@ class MainWindow : public QMainWindow {
     VideoWidget* video() const { return video_; }
     QToolBar* toolBar() const { return toolBar_; }
     MainStatusBar* mainStatusBar() const { return statusBar_; }
+    // One action per command, shared by the menu, the toolbar and the keys.
+    CommandActions* actions() const { return actions_; }
 
     // Start-up once the window is shown: the emulation starts (opening the
     // current file or showing noise), the caption follows, and the emulation
@@ -60,12 +66,47 @@ class MainWindow : public QMainWindow {
     // Pause, save the settings, stop the emulation thread. Safe to call again.
     void shutDown();
 
+    // Carries out a command, whether from the menu, a button or a key
+    // (main_window_commands.cpp).
+    void dispatchCommand(CommandId id);
+    // Checks and greying of the commands as the state is now.
+    void refreshCommandStates();
+    // The recent files in the ZX menu, newest first, just above Exit.
+    void rebuildRecentFiles();
+    // The recent-file entries now in the menu, newest first (for tests).
+    QList<QAction*> recentFileActions() const { return recentActions_; }
+
   public slots:
-    // Commands.
+    // Commands, one per command number.
+    void commandOpenCurrent();
+    void commandOpen();
+    void commandSave();
+    void commandSaveAs();
     void commandPause();
+    void commandReset();
+    void commandPokeMemory();
+    void commandProperties();
+    void commandRecentFile(int command);
+    void commandExit();
+    void commandWindowSize(int width, int height);
+    void commandSpeed(CommandId id);
+    void commandModel(CommandId id);
+    void commandToolbar();
+    void commandStatusBar();
     void commandFullScreen();
+    void commandSound();
+    void commandOptions();
+    void commandInsertDisk(unsigned drive);
+    void commandEjectDisk(unsigned drive);
     void commandStatistics();
+    void commandTapeBrowser();
+    void commandContentionTiming();
+    void commandTzxPlayStop();
     void commandDisplayInformation();
+    void commandHelpTopics();
+    void commandTipOfTheDay();
+    void commandKeyboardHelp();
+    void commandAbout();
 
   signals:
     // The paused state or the full-screen state changed: the toolbar follows.
@@ -81,7 +122,12 @@ class MainWindow : public QMainWindow {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void createActions();
+    void createActions(); // main_window_menus.cpp, as is the menu bar
+    void createMenus();
+    void addRecentFileLater(const std::string& fileName);
+    // Reset onto the configured model, inside a pause bracket: no current
+    // file, the start-up noise on the screen.
+    void resetToConfiguredModel();
     void recordClientRect();
     void showFullScreenMenu(QPoint at);
     void showStatistics(const EmulationStatistics& statistics); // emulation thread
@@ -91,6 +137,10 @@ class MainWindow : public QMainWindow {
     VideoWidget* video_;
     QToolBar* toolBar_;
     MainStatusBar* statusBar_;
+    CommandActions* actions_ = nullptr;
+    QMenu* zxMenu_ = nullptr;
+    QList<QAction*> recentActions_; // the entries and their separator
+    bool soundDevice_ = true;       // a sound device was there at creation
     QByteArray windowedGeometry_;
     bool statisticsOn_ = false;
     bool shutDown_ = false;

@@ -1,10 +1,11 @@
 #include "shell/qt_host.h"
 
-#include <QFileDialog>
 #include <QString>
 
 #include <chrono>
 
+#include "shell/dialogs/file_commands.h"
+#include "shell/dialogs/tape_browser_dialog.h"
 #include "shell/notice_box.h"
 #include "shell/program.h"
 
@@ -56,16 +57,8 @@ void InstallQtHost(Program& p, QtHost& desktop) {
     h.refreshTitle = [](void* c, std::string_view fileName) {
         if (auto& refresh = desktopOf(c).refreshTitle) refresh(fileName);
     };
-    h.chooseFileToOpen = [](void* c, std::string_view filter, std::string_view pattern,
-                            std::string& fileName) {
-        const QString patterns = qtText(pattern).replace(';', ' ');
-        const QString chosen = QFileDialog::getOpenFileName(
-            desktopOf(c).window, QString(), QString(), qtText(filter) + " (" + patterns + ")",
-            nullptr, QFileDialog::DontUseNativeDialog);
-        if (chosen.isEmpty()) return false;
-        fileName = chosen.toStdString();
-        return true;
-    };
+    h.chooseFileToOpen = ChooseFileToOpen;
+    h.browseTape = BrowseTapeService;
 }
 
 } // namespace quib

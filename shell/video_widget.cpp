@@ -193,11 +193,26 @@ bool VideoWidget::key(QKeyEvent* event, bool down) {
     if (down) {
         held_[keyIdentity(event)] = vk;
         KeyDown(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
-    } else {
-        held_.erase(keyIdentity(event));
+    } else if (held_.erase(keyIdentity(event))) {
+        // A key whose press was a command's shortcut never went down here.
         KeyUp(p.input, p.machine, p.settings, vk, desktop_.heldModifiers.load());
     }
     return true;
+}
+
+bool VideoWidget::event(QEvent* event) {
+    // Qt would take Alt with a keypad digit for the main keyboard's digit,
+    // a window-size key; the keypad digit is the Spectrum's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::ShiftModifier;
+        if (mods == (Qt::AltModifier | Qt::KeypadModifier) && k->key() >= Qt::Key_0 &&
+            k->key() <= Qt::Key_9) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void VideoWidget::keyPressEvent(QKeyEvent* event) {

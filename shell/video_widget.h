@@ -58,6 +58,7 @@ class VideoWidget : public QWidget {
     void menuRequested(QPoint globalPosition);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -1,0 +1,57 @@
+#pragma once
+// One QAction per command number: its menu text, its keys, its status-bar
+// help and its toolbar tooltip, so that the menu, the toolbar and the keys
+// are one thing. The actions carry no behaviour: `triggered` hands the
+// command number to whoever dispatches it (the main window).
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <span>
+
+#include "shell/command_ids.h"
+
+class QAction;
+class QKeySequence;
+
+namespace quib {
+
+// What a command looks like; one row per command number.
+struct CommandLook {
+    CommandId id;
+    const char* text;    // menu text with its & mnemonic
+    const char* keys;    // the shortcuts, separated by ", " (the first is shown in the menu)
+    const char* help;    // status-bar help while the item or button is highlighted
+    const char* toolTip; // toolbar tooltip
+    bool checkable;
+};
+
+// Every command's look, in command order.
+std::span<const CommandLook> CommandLooks();
+
+// The keys of a command as key sequences. "Num" names a numeric-keypad key
+// ("Alt+Num+"), so that it is told apart from the main keyboard's.
+QList<QKeySequence> CommandKeys(const CommandLook& look);
+
+// The status-bar help of the menu bar's popup `index` (0 ZX, 1 Options, 2 Help).
+QString PopupHelp(int index);
+
+class CommandActions : public QObject {
+    Q_OBJECT
+  public:
+    // The actions are children of `parent`; their shortcuts work while it is
+    // the active window.
+    explicit CommandActions(QWidget* parent);
+
+    QAction* action(CommandId id) const;
+    const std::map<CommandId, QAction*>& all() const { return actions_; }
+
+  signals:
+    void commandTriggered(CommandId id);
+
+  private:
+    std::map<CommandId, QAction*> actions_;
+};
+
+} // namespace quib

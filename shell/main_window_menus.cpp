@@ -1,0 +1,139 @@
+// The main window's menu bar and command wiring: the actions, the three
+// popups, their checks and greying, and the recent files above Exit.
+#include <QAction>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeDatabase>
+#include <QStatusBar>
+#include <QThread>
+
+#include <mutex>
+
+#include "host/recent_files.h"
+#include "shell/command_actions.h"
+#include "shell/main_window.h"
+#include "shell/qt_host.h"
+#include "sound/sound_output.h"
+
+namespace quib {
+
+namespace {
+
+// The desktop's icon for the file, from the icon theme by its type.
+QIcon fileIcon(const QFileInfo& file) {
+    static QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(file);
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (icon.isNull()) icon = QFileIconProvider().icon(file);
+    return icon;
+}
+
+} // namespace
+
+void MainWindow::createActions() {
+    actions_ = new CommandActions(this);
+    connect(actions_, &CommandActions::commandTriggered, this, &MainWindow::dispatchCommand);
+    connect(this, &MainWindow::toolbarStateChanged, this, &MainWindow::refreshCommandStates);
+    // The current file changed (RefreshTitle): Save follows.
+    connect(this, &MainWindow::statusRefreshRequested, this, &MainWindow::refreshCommandStates);
+    if (program_.emulation) {
+        std::lock_guard lock(program_.emulation->emulationLock);
+        soundDevice_ = SoundAvailable(program_.machine, program_.host);
+    }
+    if (!soundDevice_) program_.settings.bSound = 0;
+    program_.addRecentFile = [this](const std::string& fileName) { addRecentFileLater(fileName); };
+    createMenus();
+    refreshCommandStates();
+}
+
+void MainWindow::createMenus() {
+    using C = CommandId;
+    const auto popup = [this](const QString& title, int index, std::initializer_list<C> items) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->menuAction()->setStatusTip(PopupHelp(index));
+        for (C id : items) {
+            if (id == C::OpenCurrent)
+                menu->addSeparator();
+            else
+                menu->addAction(actions_->action(id));
+        }
+        // The state as the menu opens, as the keys may have changed it.
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshCommandStates);
+        return menu;
+    };
+    constexpr C separator = C::OpenCurrent; // never an item
+    zxMenu_ = popup(tr("&ZX"), 0,
+                    {C::Open, C::Save, C::SaveAs, separator, C::Pause, C::Reset, C::PokeMemory,
+                     separator, C::Properties, separator, C::Exit});
+    popup(tr("&Options"), 1,
+          {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options});
+    popup(tr("&Help"), 2,
+          {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
+    rebuildRecentFiles();
+}
+
+void MainWindow::refreshCommandStates() {
+    using C = CommandId;
+    const Settings& s = program_.settings;
+    const bool fullScreen = inFullScreen();
+    const auto set = [this](C id, bool checked) { actions_->action(id)->setChecked(checked); };
+    set(C::Pause, isPaused());
+    set(C::Toolbar, s.bToolbar.load() != 0);
+    set(C::StatusBar, s.bStatus.load() != 0);
+    set(C::FullScreen, fullScreen);
+    set(C::Sound, s.bSound.load() != 0);
+    set(C::KeyboardHelp, program_.machine.video.keyboardHelp);
+    actions_->action(C::Save)->setEnabled(!program_.files.currentFileName.empty());
+    actions_->action(C::Sound)->setEnabled(soundDevice_);
+    for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
+        actions_->action(id)->setEnabled(!fullScreen);
+}
+
+void MainWindow::addRecentFileLater(const std::string& fileName) {
+    // Opens and saves may run on the emulation thread (at start-up); the list
+    // and the menu are the window thread's.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, fileName] { addRecentFileLater(fileName); }, Qt::QueuedConnection);
+        return;
+    }
+    AddRecentFile(program_.recentFiles, fileName);
+    rebuildRecentFiles();
+}
+
+void MainWindow::rebuildRecentFiles() {
+    for (QAction* a : recentActions_) {
+        zxMenu_->removeAction(a);
+        delete a;
+    }
+    recentActions_.clear();
+    const RecentFiles& recent = program_.recentFiles;
+    const int count = RecentFileCount(recent);
+    if (count == 0) return;
+    QAction* exit = actions_->action(CommandId::Exit);
+    for (int position = count - 1; position >= 0; --position) {
+        const int command = kFirstRecentFileCommand + position;
+        const QString path = QString::fromStdString(RecentFilePath(recent, command));
+        const QFileInfo file(path);
+        QString name = file.fileName();
+        if (name.isEmpty()) name = QDir::toNativeSeparators(path);
+        auto* a = new QAction(name.replace('&', "&&"), zxMenu_);
+        a->setObjectName(QString("recentFile%1").arg(command));
+        a->setStatusTip(tr("Opens '%1'").arg(path));
+        // A file that is gone stays listed, greyed and without an icon.
+        if (file.exists())
+            a->setIcon(fileIcon(file));
+        else
+            a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, command] { commandRecentFile(command); });
+        zxMenu_->insertAction(exit, a);
+        recentActions_ << a;
+    }
+    recentActions_ << zxMenu_->insertSeparator(exit);
+}
+
+} // namespace quib
