@@ -66,11 +66,8 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     setWindowIcon(ProgramIcon());
     setContextMenuPolicy(Qt::NoContextMenu); // no toolbar-hiding menu
 
-    toolBar_ = addToolBar(tr("Toolbar"));
-    toolBar_->setObjectName("toolbar");
-    toolBar_->setMovable(false);
-    toolBar_->setFloatable(false);
-    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_ = new MainToolBar(this);
+    addToolBar(toolBar_);
     toolBar_->setVisible(program.settings.bToolbar.load() != 0);
 
     video_ = new VideoWidget(program, desktop, this);
@@ -96,6 +93,7 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
                              [this] { return inFullScreen(); }});
 
     createActions();
+    createToolbar();
     // A full-screen rate the screens do not offer falls back to their own.
     if (RefreshRateList().size() < 2) program.settings.dwDDrawFS = 0;
     const Rect& rc = program.settings.rcClient;
@@ -113,6 +111,15 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
 MainWindow::~MainWindow() {
     shutDown();
     SetDialogPlacementRules({}); // they refer to this window
+}
+
+void MainWindow::createToolbar() {
+    toolBar_->addCommands(*actions_);
+    const auto update = [this] {
+        toolBar_->UpdateToolbar(isPaused(), program_.settings.bSound.load() != 0);
+    };
+    connect(this, &MainWindow::toolbarStateChanged, toolBar_, update);
+    update();
 }
 
 void MainWindow::startEmulation() {

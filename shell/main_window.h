@@ -7,11 +7,11 @@
 #include <QString>
 
 #include "shell/command_ids.h"
+#include "shell/main_tool_bar.h"
 #include "shell/program.h"
 
 class QAction;
 class QMenu;
-class QToolBar;
 
 namespace quib {
 
@@ -28,7 +28,7 @@ class MainWindow : public QMainWindow {
 
     Program& program() { return program_; }
     VideoWidget* video() const { return video_; }
-    QToolBar* toolBar() const { return toolBar_; }
+    MainToolBar* toolBar() const { return toolBar_; }
     MainStatusBar* mainStatusBar() const { return statusBar_; }
     // One action per command, shared by the menu, the toolbar and the keys.
     CommandActions* actions() const { return actions_; }
@@ -124,6 +124,7 @@ class MainWindow : public QMainWindow {
   private:
     void createActions(); // main_window_menus.cpp, as is the menu bar
     void createMenus();
+    void createToolbar(); // the toolbar's buttons and their state
     void addRecentFileLater(const std::string& fileName);
     // Reset onto the configured model, inside a pause bracket: no current
     // file, the start-up noise on the screen.
@@ -135,7 +136,7 @@ class MainWindow : public QMainWindow {
     Program& program_;
     QtHost& desktop_;
     VideoWidget* video_;
-    QToolBar* toolBar_;
+    MainToolBar* toolBar_;
     MainStatusBar* statusBar_;
     CommandActions* actions_ = nullptr;
     QMenu* zxMenu_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTransform>
 #include <functional>
 
 namespace quib {
@@ -87,6 +88,42 @@ void machine(QPainter& p, MachineModel model) {
     }
 }
 
+// A floppy disk, blue with its shutter and label.
+void floppy(QPainter& p) {
+    p.setPen(QPen(QColor(40, 40, 40), 0.8));
+    p.setBrush(QColor(40, 80, 170));
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(QColor(220, 220, 225));
+    p.drawRect(QRectF(4, 1.5, 8, 5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 9, 9, 5.5));
+}
+
+// A speaker with sound waves, or silenced with a red cross.
+void speaker(QPainter& p, bool sounding) {
+    p.setPen(QPen(QColor(40, 40, 40), 0.8));
+    p.setBrush(QColor(60, 60, 60));
+    QPainterPath cone;
+    cone.moveTo(1.5, 6);
+    cone.lineTo(4.5, 6);
+    cone.lineTo(8.5, 2);
+    cone.lineTo(8.5, 14);
+    cone.lineTo(4.5, 10);
+    cone.lineTo(1.5, 10);
+    cone.closeSubpath();
+    p.drawPath(cone);
+    p.setBrush(Qt::NoBrush);
+    if (sounding) {
+        p.setPen(QPen(QColor(30, 110, 200), 1.1));
+        p.drawArc(QRectF(7, 5, 5, 6), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(6, 2.5, 9, 11), -50 * 16, 100 * 16);
+    } else {
+        p.setPen(QPen(QColor(210, 20, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(14.5, 10.5));
+        p.drawLine(QPointF(14.5, 5.5), QPointF(10.5, 10.5));
+    }
+}
+
 } // namespace
 
 QIcon ProgramIcon() {
@@ -154,14 +191,7 @@ QIcon OptionsPageIcon(PagePicture page) {
                 p.drawEllipse(QPointF(5 + i * 3, 4 + i * 4), 1.4, 1.4);
             }
             break;
-        case PagePicture::File: // a floppy disk
-            p.setBrush(QColor(40, 80, 170));
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            p.setBrush(QColor(220, 220, 225));
-            p.drawRect(QRectF(4, 1.5, 8, 5));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(3.5, 9, 9, 5.5));
-            break;
+        case PagePicture::File: floppy(p); break;
         case PagePicture::Hardware: machine(p, Model48K); break;
         case PagePicture::Z80: // a chip
             p.setBrush(QColor(30, 30, 30));
@@ -188,23 +218,7 @@ QIcon OptionsPageIcon(PagePicture page) {
             p.setBrush(QColor(60, 60, 60));
             p.drawRect(QRectF(5, 12, 6, 2.5));
             break;
-        case PagePicture::Sound: { // a speaker and waves
-            p.setBrush(QColor(60, 60, 60));
-            QPainterPath cone;
-            cone.moveTo(1.5, 6);
-            cone.lineTo(4.5, 6);
-            cone.lineTo(8.5, 2);
-            cone.lineTo(8.5, 14);
-            cone.lineTo(4.5, 10);
-            cone.lineTo(1.5, 10);
-            cone.closeSubpath();
-            p.drawPath(cone);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(30, 110, 200), 1.1));
-            p.drawArc(QRectF(7, 5, 5, 6), -50 * 16, 100 * 16);
-            p.drawArc(QRectF(6, 2.5, 9, 11), -50 * 16, 100 * 16);
-            break;
-        }
+        case PagePicture::Sound: speaker(p, true); break;
         case PagePicture::Keyboard:
             p.setBrush(QColor(30, 30, 30));
             p.drawRoundedRect(QRectF(0.5, 4, 15, 9), 1, 1);
@@ -224,6 +238,91 @@ QIcon OptionsPageIcon(PagePicture page) {
             p.drawEllipse(QPointF(8, 3.5), 2.5, 2.5);
             p.drawEllipse(QPointF(12, 10.5), 1.1, 1.1);
             break;
+        }
+    });
+}
+
+QIcon ToolbarIcon(ToolbarPicture picture) {
+    return drawn([picture](QPainter& p) {
+        const QPen outline(QColor(40, 40, 40), 0.8);
+        p.setPen(outline);
+        switch (picture) {
+        case ToolbarPicture::Reset: { // a round arrow
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(180, 30, 30), 2.0, Qt::SolidLine, Qt::FlatCap));
+            p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
+            QPainterPath head;
+            head.moveTo(4.2, 0.6);
+            head.lineTo(9.4, 2.9);
+            head.lineTo(4.6, 6.4);
+            head.closeSubpath();
+            p.fillPath(head, QColor(180, 30, 30));
+            break;
+        }
+        case ToolbarPicture::Open: { // an open folder
+            p.setBrush(QColor(215, 170, 40));
+            p.drawRect(QRectF(1.5, 3.5, 11, 10));
+            p.drawRect(QRectF(1.5, 2.5, 5, 1));
+            QPainterPath flap;
+            flap.moveTo(3.5, 7.5);
+            flap.lineTo(15, 7.5);
+            flap.lineTo(12.5, 13.5);
+            flap.lineTo(1.5, 13.5);
+            flap.closeSubpath();
+            p.setBrush(QColor(250, 215, 90));
+            p.drawPath(flap);
+            break;
+        }
+        case ToolbarPicture::Save: floppy(p); break;
+        case ToolbarPicture::Options: { // a cog
+            QPainterPath cog;
+            for (int i = 0; i < 8; ++i) {
+                QTransform turn;
+                turn.translate(8, 8);
+                turn.rotate(i * 45.0);
+                QPainterPath tooth;
+                tooth.addRect(QRectF(-1.4, -7.5, 2.8, 3.5));
+                cog.addPath(turn.map(tooth));
+            }
+            cog.addEllipse(QPointF(8, 8), 5.2, 5.2);
+            p.setBrush(QColor(120, 125, 135));
+            p.drawPath(cog.simplified());
+            p.setBrush(QColor(235, 235, 235));
+            p.drawEllipse(QPointF(8, 8), 2.0, 2.0);
+            break;
+        }
+        case ToolbarPicture::FullScreen: { // a screen with arrows to its corners
+            p.setBrush(QColor(230, 235, 245));
+            p.drawRect(QRectF(0.5, 1.5, 15, 13));
+            p.setPen(QPen(QColor(30, 80, 170), 1.2));
+            const QPointF c(8, 8);
+            for (QPointF corner :
+                 {QPointF(3, 4), QPointF(13, 4), QPointF(3, 12), QPointF(13, 12)}) {
+                p.drawLine(c + (corner - c) * 0.35, corner);
+                const QPointF along((corner.x() < 8 ? 2.2 : -2.2), 0),
+                    down(0, corner.y() < 8 ? 2.2 : -2.2);
+                p.drawLine(corner, corner + along);
+                p.drawLine(corner, corner + down);
+            }
+            break;
+        }
+        case ToolbarPicture::PauseRunning: // two bars: press to pause
+            p.setBrush(QColor(50, 90, 180));
+            p.drawRect(QRectF(3.5, 2.5, 3.5, 11));
+            p.drawRect(QRectF(9, 2.5, 3.5, 11));
+            break;
+        case ToolbarPicture::PausePaused: { // a play arrow: press to go on
+            QPainterPath play;
+            play.moveTo(4, 2);
+            play.lineTo(13.5, 8);
+            play.lineTo(4, 14);
+            play.closeSubpath();
+            p.setBrush(QColor(40, 160, 60));
+            p.drawPath(play);
+            break;
+        }
+        case ToolbarPicture::SoundOff: speaker(p, false); break;
+        case ToolbarPicture::SoundOn: speaker(p, true); break;
         }
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's pictures, drawn at whatever size is asked so they stay sharp
 // at any scale: the program icon, the model icons and the status bar's model
-// badges, the Options page icons, the tip bulb and the About box's small marks.
+// badges, the toolbar's images, the Options page icons, the tip bulb and the
+// About box's small marks.
 #include <QIcon>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,20 @@ QIcon ModelIcon(MachineModel model);
 inline constexpr QSize kModelBadgeSize{25, 15};
 QIcon ModelBadge(MachineModel model);
 QString ModelBadgeText(MachineModel model);
+
+// The toolbar's images; Pause and Sound have one for each state.
+enum class ToolbarPicture {
+    Reset,
+    Open,
+    Save,
+    Options,
+    FullScreen,
+    PauseRunning,
+    PausePaused,
+    SoundOff,
+    SoundOn
+};
+QIcon ToolbarIcon(ToolbarPicture picture);
 
 enum class PagePicture { General, File, Hardware, Z80, Display, Sound, Keyboard, Joystick };
 QIcon OptionsPageIcon(PagePicture page);
