@@ -46,7 +46,7 @@ struct CommandsTest : testing::Test {
             return false;
         };
         program.host.showNotice = [](void*, std::string_view, std::string_view, uint32_t) {
-            return 0;
+            return false;
         };
         MakeEmulation(program);
         window = std::make_unique<MainWindow>(program, desktop);
