@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QTransform>
 #include <functional>
 
@@ -251,28 +252,18 @@ QIcon ToolbarIcon(ToolbarPicture picture) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(180, 30, 30), 2.0, Qt::SolidLine, Qt::FlatCap));
             p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
-            QPainterPath head;
-            head.moveTo(4.2, 0.6);
-            head.lineTo(9.4, 2.9);
-            head.lineTo(4.6, 6.4);
-            head.closeSubpath();
-            p.fillPath(head, QColor(180, 30, 30));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(180, 30, 30));
+            p.drawPolygon(QPolygonF({{4.2, 0.6}, {9.4, 2.9}, {4.6, 6.4}}));
             break;
         }
-        case ToolbarPicture::Open: { // an open folder
+        case ToolbarPicture::Open: // an open folder
             p.setBrush(QColor(215, 170, 40));
             p.drawRect(QRectF(1.5, 3.5, 11, 10));
             p.drawRect(QRectF(1.5, 2.5, 5, 1));
-            QPainterPath flap;
-            flap.moveTo(3.5, 7.5);
-            flap.lineTo(15, 7.5);
-            flap.lineTo(12.5, 13.5);
-            flap.lineTo(1.5, 13.5);
-            flap.closeSubpath();
             p.setBrush(QColor(250, 215, 90));
-            p.drawPath(flap);
+            p.drawPolygon(QPolygonF({{3.5, 7.5}, {15, 7.5}, {12.5, 13.5}, {1.5, 13.5}}));
             break;
-        }
         case ToolbarPicture::Save: floppy(p); break;
         case ToolbarPicture::Options: { // a cog
             QPainterPath cog;
@@ -311,16 +302,10 @@ QIcon ToolbarIcon(ToolbarPicture picture) {
             p.drawRect(QRectF(3.5, 2.5, 3.5, 11));
             p.drawRect(QRectF(9, 2.5, 3.5, 11));
             break;
-        case ToolbarPicture::PausePaused: { // a play arrow: press to go on
-            QPainterPath play;
-            play.moveTo(4, 2);
-            play.lineTo(13.5, 8);
-            play.lineTo(4, 14);
-            play.closeSubpath();
+        case ToolbarPicture::PausePaused: // a play arrow: press to go on
             p.setBrush(QColor(40, 160, 60));
-            p.drawPath(play);
+            p.drawPolygon(QPolygonF({{4, 2}, {13.5, 8}, {4, 14}}));
             break;
-        }
         case ToolbarPicture::SoundOff: speaker(p, false); break;
         case ToolbarPicture::SoundOn: speaker(p, true); break;
         }
