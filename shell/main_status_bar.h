@@ -9,9 +9,9 @@
 // something changed, posts one queued update: it never touches a widget.
 #include <QStatusBar>
 
-class QLabel;
-
 #include "shell/status_refresh.h"
+
+class QLabel;
 
 namespace quib {
 
