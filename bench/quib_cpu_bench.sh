@@ -3,9 +3,10 @@
 # its own Xvfb (with openbox, so the window is active), a 512 x 384 picture,
 # measured for 20 s after 5 s of warm-up. CPU ticks come from /proc for quib
 # and for the X server; frames from quib's present log (QUIB_PRESENT_LOG).
-# Usage: quib_cpu_bench.sh QUIB [prompt|changing] [sound on|off] [iMLTB] [iFrameSkip]
+# With bars off the window has neither toolbar nor status bar.
+# Usage: quib_cpu_bench.sh QUIB [prompt|changing] [sound on|off] [iMLTB] [iFrameSkip] [bars on|off]
 set -euo pipefail
-quib=$1 scene=${2:-prompt} sound=${3:-off} mltb=${4:-0} skip=${5:-1}
+quib=$1 scene=${2:-prompt} sound=${3:-off} mltb=${4:-0} skip=${5:-1} bars=${6:-on}
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -29,6 +30,8 @@ cat >"$work/config/settings.reg" <<REG
 "iMLTB"=dword:0000000$mltb
 "iFrameSkip"=dword:0000000$skip
 "iNextTip"=dword:00000000
+"bToolbar"=dword:0000000$([ "$bars" = on ] && echo 1 || echo 0)
+"bStatus"=dword:0000000$([ "$bars" = on ] && echo 1 || echo 0)
 "rcClient"=hex:00,00,00,00,00,00,00,00,00,02,00,00,80,01,00,00
 REG
 
@@ -77,10 +80,10 @@ kill "$qpid" 2>/dev/null || true
 wait "$qpid" 2>/dev/null || true
 
 awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-  -v scene="$scene" -v sound="$sound" -v mltb="$mltb" -v skip="$skip" 'BEGIN {
+  -v scene="$scene" -v sound="$sound" -v mltb="$mltb" -v skip="$skip" -v bars="$bars" 'BEGIN {
   s = t1 - t0
-  printf "quib %s, sound %s, iMLTB %s, iFrameSkip %s, 512x384, %.1f s: quib %.2f%% + X %.2f%% = %.2f%% of a core\n",
-    scene, sound, mltb, skip, s, 100 * q / hz / s, 100 * x / hz / s, 100 * (q + x) / hz / s
+  printf "quib %s, sound %s, iMLTB %s, iFrameSkip %s, bars %s, 512x384, %.1f s: quib %.2f%% + X %.2f%% = %.2f%% of a core\n",
+    scene, sound, mltb, skip, bars, s, 100 * q / hz / s, 100 * x / hz / s, 100 * (q + x) / hz / s
 }'
 # Frames handed to the window in the measured 20 s (steady clock = uptime here), and the worst gap between two.
 awk -v t0="$t0" -v t1="$t1" '

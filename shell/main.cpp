@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
+#include "shell/dialogs/dialog_pictures.h"
 #include "shell/display_information.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/program_icons.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
 

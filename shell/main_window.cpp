@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "run/statistics_line.h"
 #include "shell/center_dialog.h"
+#include "shell/dialogs/dialog_pictures.h"
 #include "shell/display_information.h"
+#include "shell/main_status_bar.h"
 #include "shell/pause_bracket.h"
-#include "shell/program_icons.h"
 #include "shell/qt_host.h"
-#include "shell/size_grip.h"
-#include "shell/statistics_line.h"
 #include "shell/video_widget.h"
 #include "video/video_tick.h"
 
@@ -66,11 +66,8 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     setWindowIcon(ProgramIcon());
     setContextMenuPolicy(Qt::NoContextMenu); // no toolbar-hiding menu
 
-    toolBar_ = addToolBar(tr("Toolbar"));
-    toolBar_->setObjectName("toolbar");
-    toolBar_->setMovable(false);
-    toolBar_->setFloatable(false);
-    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_ = new MainToolBar(this);
+    addToolBar(toolBar_);
     toolBar_->setVisible(program.settings.bToolbar.load() != 0);
 
     video_ = new VideoWidget(program, desktop, this);
@@ -78,10 +75,11 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     video_->setFocus();
     connect(video_, &VideoWidget::menuRequested, this, &MainWindow::showFullScreenMenu);
 
-    statusBar()->setSizeGripEnabled(false);
-    sizeGrip_ = new SizeGrip(video_, statusBar());
-    statusBar()->addPermanentWidget(sizeGrip_);
-    statusBar()->setVisible(program.settings.bStatus.load() != 0);
+    statusBar_ = new MainStatusBar(program, desktop, video_, this);
+    setStatusBar(statusBar_);
+    statusBar_->setVisible(program.settings.bStatus.load() != 0);
+    connect(this, &MainWindow::statusRefreshRequested, statusBar_,
+            &MainStatusBar::refreshFromUserInterface);
 
     desktop.window = this;
     desktop.refreshTitle = [this](std::string_view) { RefreshTitle(); };
@@ -90,10 +88,12 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
         QMetaObject::invokeMethod(video_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
     };
     program.showStatistics = [this](const EmulationStatistics& s) { showStatistics(s); };
+    program.refreshStatus = [this] { statusBar_->RefreshStatus(false); };
     SetDialogPlacementRules({[&s = program.settings] { return s.bCenterDialogs.load() != 0; },
                              [this] { return inFullScreen(); }});
 
     createActions();
+    createToolbar();
     // A full-screen rate the screens do not offer falls back to their own.
     if (RefreshRateList().size() < 2) program.settings.dwDDrawFS = 0;
     const Rect& rc = program.settings.rcClient;
@@ -111,6 +111,15 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
 MainWindow::~MainWindow() {
     shutDown();
     SetDialogPlacementRules({}); // they refer to this window
+}
+
+void MainWindow::createToolbar() {
+    toolBar_->addCommands(*actions_);
+    const auto update = [this] {
+        toolBar_->UpdateToolbar(isPaused(), program_.settings.bSound.load() != 0);
+    };
+    connect(this, &MainWindow::toolbarStateChanged, toolBar_, update);
+    update();
 }
 
 void MainWindow::startEmulation() {
@@ -215,14 +224,10 @@ void MainWindow::setStatisticsOn(bool on) {
 }
 
 void MainWindow::showStatistics(const EmulationStatistics& s) {
-    // The accumulators of this second, cleared whether shown or not.
-    DisplayStatistics d;
-    d.framesPresented = desktop_.framesPresented.exchange(0);
-    d.presentTicks = desktop_.presentTicks.exchange(0);
-    const uint64_t video = program_.videoTicks.exchange(0);
-    d.renderTicks = video > d.presentTicks ? video - d.presentTicks : 0;
-    if (statisticsOn_) video_->setStatisticsText(QString::fromStdString(FormatStatistics(s, d)));
-    emit statusRefreshRequested();
+    statusBar_->RefreshStatus(true);
+    // The video's sums of this second are cleared whether shown or not.
+    const std::string line = TakeStatisticsLine(s, program_.machine.video.statistics);
+    if (statisticsOn_) video_->setStatisticsText(QString::fromStdString(line));
 }
 
 bool MainWindow::openDroppedFile(const QString& fileName) {
@@ -282,6 +287,7 @@ void MainWindow::shutDown() {
     desktop_.refreshTitle = nullptr;
     program_.showPaused = nullptr;
     program_.showStatistics = nullptr;
+    program_.refreshStatus = nullptr;
 }
 
 } // namespace quib

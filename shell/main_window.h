@@ -7,17 +7,17 @@
 #include <QString>
 
 #include "shell/command_ids.h"
+#include "shell/main_tool_bar.h"
 #include "shell/program.h"
 
 class QAction;
 class QMenu;
-class QToolBar;
 
 namespace quib {
 
 struct QtHost;
 class CommandActions;
-class SizeGrip;
+class MainStatusBar;
 class VideoWidget;
 
 class MainWindow : public QMainWindow {
@@ -28,7 +28,8 @@ class MainWindow : public QMainWindow {
 
     Program& program() { return program_; }
     VideoWidget* video() const { return video_; }
-    QToolBar* toolBar() const { return toolBar_; }
+    MainToolBar* toolBar() const { return toolBar_; }
+    MainStatusBar* mainStatusBar() const { return statusBar_; }
     // One action per command, shared by the menu, the toolbar and the keys.
     CommandActions* actions() const { return actions_; }
 
@@ -123,6 +124,7 @@ class MainWindow : public QMainWindow {
   private:
     void createActions(); // main_window_menus.cpp, as is the menu bar
     void createMenus();
+    void createToolbar(); // the toolbar's buttons and their state
     void addRecentFileLater(const std::string& fileName);
     // Reset onto the configured model, inside a pause bracket: no current
     // file, the start-up noise on the screen.
@@ -134,8 +136,8 @@ class MainWindow : public QMainWindow {
     Program& program_;
     QtHost& desktop_;
     VideoWidget* video_;
-    QToolBar* toolBar_;
-    SizeGrip* sizeGrip_;
+    MainToolBar* toolBar_;
+    MainStatusBar* statusBar_;
     CommandActions* actions_ = nullptr;
     QMenu* zxMenu_ = nullptr;
     QList<QAction*> recentActions_; // the entries and their separator
@@ -143,7 +145,6 @@ class MainWindow : public QMainWindow {
     QByteArray windowedGeometry_;
     bool statisticsOn_ = false;
     bool shutDown_ = false;
-    uint64_t lastVideoTicks_ = 0; // emulation thread
 };
 
 // The caption for a current file (empty: none) on the live model.

@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "shell/center_dialog.h"
-#include "shell/program_icons.h"
+#include "shell/dialogs/dialog_pictures.h"
 
 namespace quib {
 

@@ -135,12 +135,7 @@ void MakeEmulation(Program& p) {
         if (p.refreshStatus) p.refreshStatus();
     };
     s.soundStep = forward<&FrameSteps::soundStep>;
-    s.videoStep = [](void* c) {
-        Program& p = programOf(c);
-        const uint64_t begin = ReadCounter(p.host);
-        forward<&FrameSteps::videoStep>(c);
-        p.videoTicks.fetch_add(ReadCounter(p.host) - begin, std::memory_order_relaxed);
-    };
+    s.videoStep = forward<&FrameSteps::videoStep>;
     s.joystickStep = forward<&FrameSteps::joystickStep>;
     s.shiftStep = forward<&FrameSteps::shiftStep>;
     s.typingStep = forward<&FrameSteps::typingStep>;

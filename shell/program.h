@@ -58,8 +58,6 @@ struct Program {
     std::function<void(const EmulationStatistics&)> showStatistics;
     std::function<void()> refreshStatus;
     std::function<void(bool paused, bool redraw)> showPaused;
-    // Counter ticks of the video step (render and present) this second.
-    std::atomic<uint64_t> videoTicks{0};
 
     std::unique_ptr<Emulation> emulation; // last: it stops first
 

@@ -43,15 +43,12 @@ void InstallQtHost(Program& p, QtHost& desktop) {
     h.presentFrame = [](void* c, const FrameBitmap& frame) {
         Program& p = programOf(c);
         QtHost& d = *p.desktop;
-        const uint64_t begin = ReadCounter(p.host);
         ComposeFrame(frame, CurrentOverlays(p.machine, p.settings), d.composed);
         FrameBitmap composed = frame;
         composed.bits = d.composed.bytes.data();
         composed.pitch = ptrdiff_t(d.composed.pitch);
         composed.format = d.composed.format;
         d.frames.publish(composed, d.composed.colourTable);
-        d.presentTicks.fetch_add(ReadCounter(p.host) - begin, std::memory_order_relaxed);
-        d.framesPresented.fetch_add(1, std::memory_order_relaxed);
         if (d.presentTimes.size() < d.presentTimesLimit)
             d.presentTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::steady_clock::now().time_since_epoch())

@@ -26,10 +26,6 @@ struct QtHost {
     std::atomic<bool> fullScreen{false};
     std::atomic<bool> pausedDisplay{false}; // the emulation is paused: the picture says so
     std::atomic<uint32_t> heldModifiers{0}; // ModifierKeys bits, kept by the video widget
-    // Counter ticks spent handing frames over, and frames handed over, for the
-    // statistics (emulation thread).
-    std::atomic<uint64_t> presentTicks{0};
-    std::atomic<uint32_t> framesPresented{0};
     // When a benchmark asks for them: the steady-clock time of every frame
     // handed over, in nanoseconds (emulation thread; read after it stopped).
     std::vector<int64_t> presentTimes;

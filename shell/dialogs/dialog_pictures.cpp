@@ -4,23 +4,26 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
+#include <QTransform>
 #include <functional>
 
 namespace quib {
 
 namespace {
 
-using Painter = std::function<void(QPainter&)>; // draws on a 16 x 16 grid
+using Painter = std::function<void(QPainter&)>; // draws on a grid, 16 x 16 unless told
 
 // Renders the drawing at the size and scale each use asks for.
 class DrawnIcon : public QIconEngine {
   public:
-    explicit DrawnIcon(Painter draw) : draw_(std::move(draw)) {}
+    explicit DrawnIcon(Painter draw, QSizeF grid = {16, 16})
+        : draw_(std::move(draw)), grid_(grid) {}
     void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->translate(rect.topLeft());
-        p->scale(rect.width() / 16.0, rect.height() / 16.0);
+        p->scale(rect.width() / grid_.width(), rect.height() / grid_.height());
         if (mode == QIcon::Disabled) p->setOpacity(0.45);
         draw_(*p);
         p->restore();
@@ -32,14 +35,15 @@ class DrawnIcon : public QIconEngine {
         paint(&p, QRect(QPoint(0, 0), size), mode, state);
         return pm;
     }
-    QIconEngine* clone() const override { return new DrawnIcon(draw_); }
+    QIconEngine* clone() const override { return new DrawnIcon(draw_, grid_); }
 
   private:
     Painter draw_;
+    QSizeF grid_;
 };
 
-QIcon drawn(Painter draw) {
-    return QIcon(new DrawnIcon(std::move(draw)));
+QIcon drawn(Painter draw, QSizeF grid = {16, 16}) {
+    return QIcon(new DrawnIcon(std::move(draw), grid));
 }
 
 // The four stripes of the Spectrum's corner flash.
@@ -59,11 +63,10 @@ void stripes(QPainter& p, QRectF box) {
     }
 }
 
-// A computer body with its keys: black for the rubber models, grey for the
-// later ones; the 128 family adds a wider body, the +2 family a tape slot,
-// the +3 a disk slot.
+// A computer body with its keys: grey for the +2, black for the others; the
+// 128 adds its red stripe, the +2 family a tape deck, the +3 a disk slot.
 void machine(QPainter& p, MachineModel model) {
-    const bool grey = model >= ModelPlus2;
+    const bool grey = model == ModelPlus2;
     const QColor body = grey ? QColor(70, 70, 75) : QColor(25, 25, 25);
     p.setPen(QPen(QColor(0, 0, 0), 0.6));
     p.setBrush(body);
@@ -86,7 +89,76 @@ void machine(QPainter& p, MachineModel model) {
     }
 }
 
+// A floppy disk, blue with its shutter and label.
+void floppy(QPainter& p) {
+    p.setPen(QPen(QColor(40, 40, 40), 0.8));
+    p.setBrush(QColor(40, 80, 170));
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(QColor(220, 220, 225));
+    p.drawRect(QRectF(4, 1.5, 8, 5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 9, 9, 5.5));
+}
+
+// A speaker with sound waves, or silenced with a red cross.
+void speaker(QPainter& p, bool sounding) {
+    p.setPen(QPen(QColor(40, 40, 40), 0.8));
+    p.setBrush(QColor(60, 60, 60));
+    QPainterPath cone;
+    cone.moveTo(1.5, 6);
+    cone.lineTo(4.5, 6);
+    cone.lineTo(8.5, 2);
+    cone.lineTo(8.5, 14);
+    cone.lineTo(4.5, 10);
+    cone.lineTo(1.5, 10);
+    cone.closeSubpath();
+    p.drawPath(cone);
+    p.setBrush(Qt::NoBrush);
+    if (sounding) {
+        p.setPen(QPen(QColor(30, 110, 200), 1.1));
+        p.drawArc(QRectF(7, 5, 5, 6), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(6, 2.5, 9, 11), -50 * 16, 100 * 16);
+    } else {
+        p.setPen(QPen(QColor(210, 20, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(14.5, 10.5));
+        p.drawLine(QPointF(14.5, 5.5), QPointF(10.5, 10.5));
+    }
+}
+
 } // namespace
+
+QIcon ModelBadge(MachineModel model) {
+    return drawn(
+        [model](QPainter& p) {
+            const MachineModel shown = model == ModelPentagon ? Model128 : model;
+            const bool grey = shown == ModelPlus2;
+            p.setPen(QPen(QColor(0, 0, 0), 0.6));
+            p.setBrush(grey ? QColor(150, 150, 155) : QColor(25, 25, 25));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 24, 14), 2, 2);
+            stripes(p, QRectF(14, 10.5, 10, 3.5));
+            QFont f;
+            f.setBold(true);
+            f.setPixelSize(9);
+            f.setStyleStrategy(QFont::PreferAntialias);
+            p.setFont(f);
+            p.setPen(grey ? QColor(15, 15, 15) : QColor(245, 245, 245));
+            p.drawText(QRectF(0.5, 0, 24, 11.5), Qt::AlignCenter, ModelBadgeText(shown));
+        },
+        {kModelBadgeSize.width(), kModelBadgeSize.height()});
+}
+
+QString ModelBadgeText(MachineModel model) {
+    switch (model) {
+    case Model48K: return QStringLiteral("48K");
+    case ModelPlus: return QStringLiteral("+");
+    case Model128:
+    case ModelPentagon: return QStringLiteral("128");
+    case ModelPlus2: return QStringLiteral("+2");
+    case ModelPlus2A: return QStringLiteral("+2A");
+    case ModelPlus3: return QStringLiteral("+3");
+    default: return {};
+    }
+}
 
 QIcon OptionsPageIcon(PagePicture page) {
     return drawn([page](QPainter& p) {
@@ -101,14 +173,7 @@ QIcon OptionsPageIcon(PagePicture page) {
                 p.drawEllipse(QPointF(5 + i * 3, 4 + i * 4), 1.4, 1.4);
             }
             break;
-        case PagePicture::File: // a floppy disk
-            p.setBrush(QColor(40, 80, 170));
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            p.setBrush(QColor(220, 220, 225));
-            p.drawRect(QRectF(4, 1.5, 8, 5));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(3.5, 9, 9, 5.5));
-            break;
+        case PagePicture::File: floppy(p); break;
         case PagePicture::Hardware: machine(p, Model48K); break;
         case PagePicture::Z80: // a chip
             p.setBrush(QColor(30, 30, 30));
@@ -135,23 +200,7 @@ QIcon OptionsPageIcon(PagePicture page) {
             p.setBrush(QColor(60, 60, 60));
             p.drawRect(QRectF(5, 12, 6, 2.5));
             break;
-        case PagePicture::Sound: { // a speaker and waves
-            p.setBrush(QColor(60, 60, 60));
-            QPainterPath cone;
-            cone.moveTo(1.5, 6);
-            cone.lineTo(4.5, 6);
-            cone.lineTo(8.5, 2);
-            cone.lineTo(8.5, 14);
-            cone.lineTo(4.5, 10);
-            cone.lineTo(1.5, 10);
-            cone.closeSubpath();
-            p.drawPath(cone);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(30, 110, 200), 1.1));
-            p.drawArc(QRectF(7, 5, 5, 6), -50 * 16, 100 * 16);
-            p.drawArc(QRectF(6, 2.5, 9, 11), -50 * 16, 100 * 16);
-            break;
-        }
+        case PagePicture::Sound: speaker(p, true); break;
         case PagePicture::Keyboard:
             p.setBrush(QColor(30, 30, 30));
             p.drawRoundedRect(QRectF(0.5, 4, 15, 9), 1, 1);
@@ -171,6 +220,75 @@ QIcon OptionsPageIcon(PagePicture page) {
             p.drawEllipse(QPointF(8, 3.5), 2.5, 2.5);
             p.drawEllipse(QPointF(12, 10.5), 1.1, 1.1);
             break;
+        }
+    });
+}
+
+QIcon ToolbarIcon(ToolbarPicture picture) {
+    return drawn([picture](QPainter& p) {
+        const QPen outline(QColor(40, 40, 40), 0.8);
+        p.setPen(outline);
+        switch (picture) {
+        case ToolbarPicture::Reset: { // a round arrow
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(180, 30, 30), 2.0, Qt::SolidLine, Qt::FlatCap));
+            p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(180, 30, 30));
+            p.drawPolygon(QPolygonF({{4.2, 0.6}, {9.4, 2.9}, {4.6, 6.4}}));
+            break;
+        }
+        case ToolbarPicture::Open: // an open folder
+            p.setBrush(QColor(215, 170, 40));
+            p.drawRect(QRectF(1.5, 3.5, 11, 10));
+            p.drawRect(QRectF(1.5, 2.5, 5, 1));
+            p.setBrush(QColor(250, 215, 90));
+            p.drawPolygon(QPolygonF({{3.5, 7.5}, {15, 7.5}, {12.5, 13.5}, {1.5, 13.5}}));
+            break;
+        case ToolbarPicture::Save: floppy(p); break;
+        case ToolbarPicture::Options: { // a cog
+            QPainterPath cog;
+            for (int i = 0; i < 8; ++i) {
+                QTransform turn;
+                turn.translate(8, 8);
+                turn.rotate(i * 45.0);
+                QPainterPath tooth;
+                tooth.addRect(QRectF(-1.4, -7.5, 2.8, 3.5));
+                cog.addPath(turn.map(tooth));
+            }
+            cog.addEllipse(QPointF(8, 8), 5.2, 5.2);
+            p.setBrush(QColor(120, 125, 135));
+            p.drawPath(cog.simplified());
+            p.setBrush(QColor(235, 235, 235));
+            p.drawEllipse(QPointF(8, 8), 2.0, 2.0);
+            break;
+        }
+        case ToolbarPicture::FullScreen: { // a screen with arrows to its corners
+            p.setBrush(QColor(230, 235, 245));
+            p.drawRect(QRectF(0.5, 1.5, 15, 13));
+            p.setPen(QPen(QColor(30, 80, 170), 1.2));
+            const QPointF c(8, 8);
+            for (QPointF corner :
+                 {QPointF(3, 4), QPointF(13, 4), QPointF(3, 12), QPointF(13, 12)}) {
+                p.drawLine(c + (corner - c) * 0.35, corner);
+                const QPointF along((corner.x() < 8 ? 2.2 : -2.2), 0),
+                    down(0, corner.y() < 8 ? 2.2 : -2.2);
+                p.drawLine(corner, corner + along);
+                p.drawLine(corner, corner + down);
+            }
+            break;
+        }
+        case ToolbarPicture::PauseRunning: // two bars: press to pause
+            p.setBrush(QColor(50, 90, 180));
+            p.drawRect(QRectF(3.5, 2.5, 3.5, 11));
+            p.drawRect(QRectF(9, 2.5, 3.5, 11));
+            break;
+        case ToolbarPicture::PausePaused: // a play arrow: press to go on
+            p.setBrush(QColor(40, 160, 60));
+            p.drawPolygon(QPolygonF({{4, 2}, {13.5, 8}, {4, 14}}));
+            break;
+        case ToolbarPicture::SoundOff: speaker(p, false); break;
+        case ToolbarPicture::SoundOn: speaker(p, true); break;
         }
     });
 }

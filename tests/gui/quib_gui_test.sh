@@ -232,5 +232,42 @@ drop)
   xprop -id "$wid" _NET_WM_NAME | grep -q '"jetpaco.tap - quib"' ||
     fail "the caption does not name the dropped file: $(xprop -id "$wid" _NET_WM_NAME)"
   ;;
+bars | bars2x)
+  # The whole window with its toolbar and status bar, for a person to look at.
+  sed -i 's/"bToolbar"=dword:00000000/"bToolbar"=dword:00000001/; s/"bStatus"=dword:00000000/"bStatus"=dword:00000001/' \
+    "$work/config/settings.reg"
+  scale=1
+  [ "$case" = bars2x ] && scale=2 && export QT_SCALE_FACTOR=2
+  start_quib
+  sleep 3
+  grab "$artifacts/$case.png"
+  xdotool windowactivate --sync "$wid"
+  press F3 # paused: the load and the lamps hold still
+  sleep 0.5
+  # The pointer over the picture, then over Open (the second button), then back.
+  strip() { "$convert_tool" "$1" -gravity south -crop 0x$((18 * scale))+0+0 +repage "$2"; }
+  xdotool mousemove --window "$wid" $((128 * scale)) $((110 * scale))
+  sleep 0.5
+  grab "$work/before.png"
+  xdotool mousemove --window "$wid" $((40 * scale)) $((34 * scale))
+  sleep 1
+  grab "$artifacts/${case}_hover_open.png"
+  xdotool mousemove --window "$wid" $((14 * scale)) $((34 * scale)) # Reset
+  sleep 1
+  grab "$work/reset.png"
+  xdotool mousemove --window "$wid" $((128 * scale)) $((110 * scale))
+  sleep 0.5
+  grab "$work/after.png"
+  strip "$work/before.png" "$work/before_strip.png"
+  strip "$artifacts/${case}_hover_open.png" "$work/hover_strip.png"
+  strip "$work/after.png" "$work/after_strip.png"
+  strip "$work/reset.png" "$work/reset_strip.png"
+  same_picture "$work/before_strip.png" "$work/hover_strip.png" &&
+    fail "hovering Open left the status bar as it was"
+  same_picture "$work/hover_strip.png" "$work/reset_strip.png" &&
+    fail "Open and Reset show the same help"
+  same_picture "$work/before_strip.png" "$work/after_strip.png" ||
+    fail "the status bar's parts did not come back after the pointer left Open"
+  ;;
 *) fail "unknown case" ;;
 esac

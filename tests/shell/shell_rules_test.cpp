@@ -1,10 +1,9 @@
 // The arithmetic and texts of the main window: proportional resizing, the
-// full-screen picture's place, the caption and the statistics line.
+// full-screen picture's place and the caption.
 #include <gtest/gtest.h>
 
 #include "shell/main_window.h"
 #include "shell/proportional_resize.h"
-#include "shell/statistics_line.h"
 #include "shell/video_widget.h"
 
 namespace quib {
@@ -60,26 +59,6 @@ TEST(WindowCaption, FileNameOrModelName) {
     EXPECT_EQ(WindowCaption("", ModelPlus3), "ZX Spectrum +3 - quib");
     EXPECT_EQ(WindowCaption("/home/u/games/Jet Paco.tap", Model48K), "Jet Paco.tap - quib");
     EXPECT_EQ(WindowCaption("/", ModelPlus3), "/ - quib");
-}
-
-TEST(StatisticsLine, PercentagesOfTheSecond) {
-    EmulationStatistics e;
-    e.counterFrequency = 1000000;
-    e.cpu = 25000;
-    e.z80 = 12000;
-    e.snd = 3000;
-    e.joy = 999;
-    DisplayStatistics d;
-    d.framesPresented = 50;
-    d.renderTicks = 5000;
-    d.presentTicks = 1000;
-    EXPECT_EQ(FormatStatistics(e, d),
-              "FPS:050 CPU:002% Z80:001% ZLT:000% RLT:000% BLT:000% SND:000% JOY:000%");
-    e.cpu = 1000000;
-    d.framesPresented = 1234;
-    EXPECT_EQ(FormatStatistics(e, d).substr(0, 17), "FPS:1234 CPU:100%");
-    e.counterFrequency = 0; // no counter: no percentages
-    EXPECT_EQ(FormatStatistics(e, d).substr(9, 8), "CPU:000%");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/program_icons.h"
+#include "shell/dialogs/dialog_pictures.h"
 
 #include <QDir>
 #include <QImage>

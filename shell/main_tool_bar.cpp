@@ -1,0 +1,82 @@
+#include "shell/main_tool_bar.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include "shell/command_actions.h"
+#include "shell/dialogs/dialog_pictures.h"
+
+namespace quib {
+
+namespace {
+
+// A button that carries out `action` and mirrors its tooltip, help and
+// greying, but not its check: Pause and Sound show their state by their
+// image, and a pressed look would tell it a second time.
+QToolButton* plainButton(QAction* action, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    const auto mirror = [button, action] {
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setEnabled(action->isEnabled());
+    };
+    mirror();
+    QObject::connect(action, &QAction::changed, button, mirror);
+    QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+} // namespace
+
+MainToolBar::MainToolBar(QWidget* parent) : QToolBar(tr("Toolbar"), parent) {
+    setObjectName("toolbar");
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void MainToolBar::addCommands(const CommandActions& actions) {
+    using C = CommandId;
+    const auto add = [&](C id, ToolbarPicture picture) {
+        QAction* a = actions.action(id);
+        a->setIcon(ToolbarIcon(picture));
+        a->setIconVisibleInMenu(false); // the menu shows no pictures
+        addAction(a);
+        widgetForAction(a)->setObjectName(a->objectName());
+    };
+    const auto addPlain = [&](C id, ToolbarPicture picture) {
+        QAction* a = actions.action(id);
+        QToolButton* button = plainButton(a, this);
+        button->setObjectName(a->objectName());
+        button->setIcon(ToolbarIcon(picture));
+        addWidget(button);
+        return button;
+    };
+    add(C::Reset, ToolbarPicture::Reset);
+    add(C::Open, ToolbarPicture::Open);
+    add(C::Save, ToolbarPicture::Save);
+    addSeparator();
+    pause_ = addPlain(C::Pause, ToolbarPicture::PauseRunning);
+    add(C::FullScreen, ToolbarPicture::FullScreen);
+    sound_ = addPlain(C::Sound, ToolbarPicture::SoundOff);
+    addSeparator();
+    add(C::Options, ToolbarPicture::Options);
+}
+
+void MainToolBar::UpdateToolbar(bool paused, bool soundOn) {
+    if (!pause_) return;
+    if (paused != showsPaused_) {
+        showsPaused_ = paused;
+        pause_->setIcon(
+            ToolbarIcon(paused ? ToolbarPicture::PausePaused : ToolbarPicture::PauseRunning));
+    }
+    if (soundOn != showsSoundOn_) {
+        showsSoundOn_ = soundOn;
+        sound_->setIcon(ToolbarIcon(soundOn ? ToolbarPicture::SoundOn : ToolbarPicture::SoundOff));
+    }
+}
+
+} // namespace quib
