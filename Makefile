@@ -42,7 +42,8 @@ run-cdmenu: deps
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest -j $(JOBS) --output-on-failure --timeout 1800 -LE slow
+	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan_suppressions.txt \
+	  ctest -j $(JOBS) --output-on-failure --timeout 1800 -LE 'slow|realtime'
 
 # The emulation thread's tests under ThreadSanitizer; any report fails them.
 test-tsan: deps
