@@ -25,7 +25,9 @@ struct VirtualJoysticks {
     int plug() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0); }
     // Plugs in a gamepad whose mapping puts its buttons in an order of its
     // own: the south button (A) is its third, the d-pad its hat. Its index, or -1.
-    int plugPad() {
+    // SDL's mapping list is not guarded against readers on other threads, so a
+    // test that polls from another thread adds the mapping once, beforehand.
+    int plugPad(bool addMapping = true) {
         SDL_VirtualJoystickDesc pad{};
         pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -36,7 +38,7 @@ struct VirtualJoysticks {
         pad.product_id = 0x5A58;
         pad.name = "Test Pad";
         const int index = SDL_JoystickAttachVirtualEx(&pad);
-        if (index < 0) return index;
+        if (index < 0 || !addMapping) return index;
         char guid[64];
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
         const std::string mapping = std::string(guid) +
@@ -197,6 +199,7 @@ TEST(SdlJoysticks, AGamepadPluggedInAndOutWhileRunningIsPickedUpAgain) {
 TEST(SdlJoysticks, ComingAndGoingWhileAnotherThreadPollsIsSafe) {
     SdlJoysticks joysticks;
     VirtualJoysticks pads;
+    pads.unplug(pads.plugPad()); // the pad's mapping, before anyone polls
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
     std::thread poller([&] {
@@ -211,7 +214,7 @@ TEST(SdlJoysticks, ComingAndGoingWhileAnotherThreadPollsIsSafe) {
         }
     });
     for (int round = 0; round < 50; ++round) {
-        const int a = pads.plug(), b = pads.plugPad();
+        const int a = pads.plug(), b = pads.plugPad(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         pads.unplug(b);
         pads.unplug(a);
