@@ -17,29 +17,16 @@
 #include "shell/main_status_bar.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
+#include "tests/shell/main_window_rig.h"
 
 namespace quib {
 namespace {
 
-struct BarsTest : testing::Test {
-    QtHost desktop;
-    Program program{std::filesystem::path()};
-    std::unique_ptr<MainWindow> window;
-
+struct BarsTest : testing::Test, test::MainWindowRig {
     void start(MachineModel model, const std::string& file = {}) {
-        program.settings.iZXModel = model;
         program.settings.bBrowseTapes = 0; // a tape named at start-up just plays
-        ApplyMachineSettings(program.machine, program.settings);
         program.files.currentFileName = file;
-        InstallQtHost(program, desktop);
-        MakeEmulation(program);
-        window = std::make_unique<MainWindow>(program, desktop);
-        window->show();
-        window->startEmulation();
-        window->SetPaused(false);
-    }
-    void TearDown() override {
-        if (window) window->shutDown();
+        startWindow(model);
     }
     MainStatusBar& bar() { return *window->mainStatusBar(); }
     // Waits up to `ms` for `done`.

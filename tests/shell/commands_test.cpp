@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
+#include "tests/shell/main_window_rig.h"
 
 namespace quib {
 namespace {
@@ -30,31 +31,19 @@ const std::string kSoftware = std::string(QUIB_TESTDATA_DIR) + "/corpus/software
 
 int filesAsked = 0; // times a drive asked for a disk image
 
-struct CommandsTest : testing::Test {
-    QtHost desktop;
-    Program program{std::filesystem::path()};
-    std::unique_ptr<MainWindow> window;
-
+struct CommandsTest : testing::Test, test::MainWindowRig {
     void SetUp() override {
-        program.settings.iZXModel = Model48K;
-        ApplyMachineSettings(program.machine, program.settings);
-        InstallQtHost(program, desktop);
-        // The drives ask this instead of a file dialog; notices are counted, not shown.
-        program.host.chooseFileToOpen = [](void*, std::string_view, std::string_view,
-                                           std::string&) {
-            ++filesAsked;
-            return false;
-        };
-        program.host.showNotice = [](void*, std::string_view, std::string_view, uint32_t) {
-            return false;
-        };
-        MakeEmulation(program);
-        window = std::make_unique<MainWindow>(program, desktop);
-        window->show();
-        window->startEmulation();
-        window->SetPaused(false);
+        startWindow(Model48K, [](Program& p) {
+            // The drives ask this instead of a file dialog; notices are not shown.
+            p.host.chooseFileToOpen = [](void*, std::string_view, std::string_view, std::string&) {
+                ++filesAsked;
+                return false;
+            };
+            p.host.showNotice = [](void*, std::string_view, std::string_view, uint32_t) {
+                return false;
+            };
+        });
     }
-    void TearDown() override { window->shutDown(); }
 
     void trigger(CommandId id) {
         QAction* a = window->actions()->action(id);

@@ -12,6 +12,7 @@
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
+#include "tests/shell/main_window_rig.h"
 #include "video/colour_tables.h"
 #include "video/frame_rgb.h"
 
@@ -22,24 +23,12 @@ QRgb rgbOf(Rgb c) {
     return qRgb(c.r, c.g, c.b);
 }
 
-struct FullScreenTest : testing::Test {
-    QtHost desktop;
-    Program program{std::filesystem::path()};
-    std::unique_ptr<MainWindow> window;
-
+struct FullScreenTest : testing::Test, test::MainWindowRig {
     void SetUp() override {
-        program.settings.iZXModel = Model48K;
         program.settings.bToolbar = 0;
-        ApplyMachineSettings(program.machine, program.settings);
-        InstallQtHost(program, desktop);
-        MakeEmulation(program);
-        window = std::make_unique<MainWindow>(program, desktop);
-        window->show();
-        window->startEmulation();
-        window->SetPaused(false);
+        startWindow(Model48K);
         QTest::qWait(3500); // the ROM's start-up, to the copyright screen
     }
-    void TearDown() override { window->shutDown(); }
 };
 
 TEST_F(FullScreenTest, PictureScaledByAWholeFactorCentredOnBlackWithScanLines) {
