@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <sys/prctl.h>
 #include <thread>
 
 namespace quib {
@@ -25,6 +26,10 @@ void InstallSystemClock(Host& host) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     };
     host.sleepUntilCounter = [](void*, uint64_t counter) {
+        // The kernel may wake a thread as much as its timer slack (50 us by
+        // default) late, and the pacer spins through what it expects of lateness.
+        thread_local const bool promptWakeUps = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+        (void)promptWakeUps;
         // Absolute, so a signal or a late start does not stretch the sleep.
         const timespec until{time_t(counter / 1000000000), long(counter % 1000000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {

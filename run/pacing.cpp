@@ -13,12 +13,13 @@ bool stopped(const std::atomic<bool>* stop) {
 
 // Sleeps through the smooth wait until the spin stretch before the due time,
 // then learns from how late the system woke: the stretch follows a late
-// wake-up at once and shrinks back slowly while wake-ups are prompt. Without
-// a sleep service the whole wait is spun.
+// wake-up at once and shrinks back within a few frames while wake-ups are
+// prompt, since every frame of a long stretch is spun. Without a sleep
+// service the whole wait is spun.
 void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     if (!host.sleepUntilCounter) return;
     const uint64_t f = pacing.counterFrequency;
-    const uint64_t shortest = f / 10000, longest = f / 250; // 0.1 ms to 4 ms
+    const uint64_t shortest = f / 20000, longest = f / 250; // 50 us to 4 ms
     if (!pacing.spinStretch) pacing.spinStretch = f / 1000;
     const uint64_t now = ReadCounter(host);
     if (now >= pacing.smoothDue || pacing.smoothDue - now <= pacing.spinStretch) return;
@@ -27,7 +28,7 @@ void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     const uint64_t woke = ReadCounter(host);
     const uint64_t wanted = (woke > wake ? (woke - wake) * 2 : 0) + shortest;
     uint64_t stretch = pacing.spinStretch;
-    stretch = wanted > stretch ? wanted : stretch - (stretch - wanted) / 16;
+    stretch = wanted > stretch ? wanted : stretch - (stretch - wanted) / 2;
     pacing.spinStretch = std::clamp(stretch, shortest, longest);
 }
 

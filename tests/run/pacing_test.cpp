@@ -116,12 +116,12 @@ TEST(SmoothPacing, SleepsMostOfTheWaitAndSpinsAStretchThatFollowsTheWakeUps) {
         }
         EXPECT_LE(lateness[frame], 2u) << frame; // the counter reads alone
     }
-    // The stretch settles at twice the wake-up delay and 0.1 ms; the delay
+    // The stretch settles at twice the wake-up delay and 50 us; the delay
     // itself eats into it.
-    EXPECT_NEAR(double(spun[29]), 300 + 100, 80);
+    EXPECT_NEAR(double(spun[29]), 300 + 50, 40);
     EXPECT_GT(spun[31], 3000u) << "a late wake-up widens the stretch at once";
-    EXPECT_LT(spun[59], spun[31] / 2) << "and prompt ones narrow it again, slowly";
-    EXPECT_GE(spun[59], 100u);
+    EXPECT_LT(spun[35], spun[31] / 4) << "and prompt ones narrow it again within a few frames";
+    EXPECT_GE(spun[59], 50u);
 }
 
 TEST(Pacing, ZeroCycleNeverWaitsInEitherStyle) {
