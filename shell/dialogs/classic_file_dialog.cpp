@@ -116,8 +116,8 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSetup& set
     if (!open) {
         setup_.filterIndex = qBound(1, setup.filterIndex, int(kSaveAsFilters.size()));
         index = setup_.filterIndex - 1;
-        name = QString::fromStdString(
-            ProposedSaveAsName(setup.initialName.toStdString(), setup_.filterIndex, setup.diskImage));
+        name = QString::fromStdString(ProposedSaveAsName(setup.initialName.toStdString(),
+                                                         setup_.filterIndex, setup.diskImage));
     }
     const QFileInfo info(name);
     if (!name.isEmpty() && info.path() != QLatin1String(".") && info.absoluteDir().exists())

@@ -31,8 +31,8 @@ ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSetup& s
     if (!open) {
         setup_.filterIndex = qBound(1, setup.filterIndex, int(filters.size()));
         const std::string ext = SaveAsExtension(setup_.filterIndex, setup.diskImage);
-        name = QString::fromStdString(
-            ProposedSaveAsName(setup.initialName.toStdString(), setup_.filterIndex, setup.diskImage));
+        name = QString::fromStdString(ProposedSaveAsName(setup.initialName.toStdString(),
+                                                         setup_.filterIndex, setup.diskImage));
         selectNameFilter(filters[setup_.filterIndex - 1]);
         setDefaultSuffix(QString::fromStdString(ext.substr(1)));
         if (types_) connect(types_, &QComboBox::activated, this, &ExplorerFileDialog::typeChosen);
