@@ -46,7 +46,7 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSetup& set
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && drives_->findText(volume.rootPath()) < 0)
             drives_->addItem(volume.rootPath());
-    box_ = new QCheckBox(FileDialogBoxText(setup.mode), this);
+    box_ = MakeFileDialogBox(this, setup);
 
     auto* nameLabel = new QLabel(tr("File &name:"), this);
     nameLabel->setBuddy(name_);
@@ -93,11 +93,6 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSetup& set
     files_->setMinimumSize(14 * em, 10 * fontMetrics().height());
     folders_->setMinimumWidth(14 * em);
 
-    box_->setChecked(setup.boxSetting && setup.boxSetting->load() != 0);
-    connect(box_, &QCheckBox::toggled, this, [this](bool on) {
-        if (setup_.boxSetting) setup_.boxSetting->store(on ? 1 : 0);
-    });
-    AttachContextHelp(box_, FileDialogBoxControl(setup.mode), setup.fullScreen);
     EnableWhatsThis(this, setup.fullScreen);
     CenterWhenShown(this);
 

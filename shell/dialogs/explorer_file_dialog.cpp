@@ -47,12 +47,7 @@ ExplorerFileDialog::ExplorerFileDialog(QWidget* parent, const FileDialogSetup& s
     // After the filter was selected by its Qt text.
     ShowFilterDescriptions(*this, FilterDescriptions(setup.mode));
 
-    box_ = new QCheckBox(FileDialogBoxText(setup.mode), this);
-    box_->setChecked(setup.boxSetting && setup.boxSetting->load() != 0);
-    connect(box_, &QCheckBox::toggled, this, [this](bool on) {
-        if (setup_.boxSetting) setup_.boxSetting->store(on ? 1 : 0);
-    });
-    AttachContextHelp(box_, FileDialogBoxControl(setup.mode), setup.fullScreen);
+    box_ = MakeFileDialogBox(this, setup);
     EnableWhatsThis(this, setup.fullScreen);
     CenterWhenShown(this);
 

@@ -1,9 +1,11 @@
 #include "shell/dialogs/file_dialog_setup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 
 #include "shell/dialogs/file_dialog_rules.h"
+#include "shell/dialogs/help_context.h"
 
 namespace quib {
 
@@ -59,6 +61,17 @@ QStringList FilterDescriptions(FileDialogMode mode) {
     QStringList list;
     for (const FileFilter& f : filtersOf(mode)) list << QString::fromLatin1(f.description);
     return list;
+}
+
+QCheckBox* MakeFileDialogBox(QWidget* dialog, const FileDialogSetup& setup) {
+    auto* box = new QCheckBox(FileDialogBoxText(setup.mode), dialog);
+    std::atomic<int32_t>* setting = setup.boxSetting;
+    box->setChecked(setting && setting->load() != 0);
+    QObject::connect(box, &QCheckBox::toggled, box, [setting](bool on) {
+        if (setting) setting->store(on ? 1 : 0);
+    });
+    AttachContextHelp(box, FileDialogBoxControl(setup.mode), setup.fullScreen);
+    return box;
 }
 
 } // namespace quib

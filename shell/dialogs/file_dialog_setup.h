@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QFileDialog;
+class QWidget;
 
 namespace quib {
 
@@ -29,6 +31,9 @@ struct FileDialogSetup {
 QString FileDialogBoxText(FileDialogMode mode);
 int FileDialogBoxControl(FileDialogMode mode);
 QString FileDialogWarning(FileDialogMode mode);
+// The dialog's check box, ticked from its setting and writing it at once on
+// every click (also when the dialog is cancelled), with its context help.
+QCheckBox* MakeFileDialogBox(QWidget* dialog, const FileDialogSetup& setup);
 
 // The filters in Qt's form ("description (pattern pattern)") and the
 // descriptions exactly as they are to be shown.
