@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -166,8 +167,9 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
 TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
     using C = CommandId;
     // F7 saves the current file: one in a scratch folder.
-    const QString scratch = QDir::tempPath() + "/quib-menu-keys-" + QString::number(getpid());
-    QDir().mkpath(scratch);
+    const QTemporaryDir scratchDir; // goes with the test, however it ends
+    ASSERT_TRUE(scratchDir.isValid());
+    const QString scratch = scratchDir.path();
     window->SetPaused(true);
     program.files.currentFileName = (scratch + "/saved.zxs").toStdString();
     window->SetPaused(false);
@@ -235,7 +237,6 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
     }
     EXPECT_EQ(window->video()->size(), QSize(256, 192));
     EXPECT_FALSE(window->inFullScreen());
-    QDir(scratch).removeRecursively();
 }
 
 TEST_F(MenuKeysTest, AltWithALetterThatIsNoCommandReachesTheSpectrum) {
