@@ -65,16 +65,32 @@ pids+=($qpid)
 wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$qpid" --name quib | head -n1)
 if [ "$scene" = prompt ]; then
   sleep 3
-  xdotool key --window "$wid" Return # past the copyright line to the BASIC prompt
+  # Past the copyright line to the BASIC prompt, as a real (XTest) key held
+  # for some frames: the Spectrum reads its keyboard once a frame.
+  xdotool windowactivate --sync "$wid" keydown Return sleep 0.2 keyup Return
 fi
 sleep 5
+# What was measured, kept for a look: QUIB_BENCH_SHOT=file.png
+[ -n "${QUIB_BENCH_SHOT:-}" ] && import -window root "$QUIB_BENCH_SHOT"
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Each thread of quib: its id, name and ticks. The main thread is the window's;
+# the one other thread named after the program is the emulation's.
+thread_ticks() {
+  for t in /proc/$qpid/task/*; do
+    local id=${t##*/} name
+    name=$(tr ' ' _ <"$t/comm")
+    if [ "$id" = "$qpid" ]; then name=window; elif [ "$name" = quib ]; then name=emulation; fi
+    printf '%s %s %s\n' "$id" "$name" "$(awk '{print $14 + $15}' "$t/stat")"
+  done
+}
 hz=$(getconf CLK_TCK)
+thread_ticks >"$work/threads0"
 q0=$(ticks $qpid) x0=$(ticks $xpid) t0=$(cut -d" " -f1 /proc/uptime)
 sleep 20
 q1=$(ticks $qpid) x1=$(ticks $xpid) t1=$(cut -d" " -f1 /proc/uptime)
-xdotool key --window "$wid" alt+F4 2>/dev/null || true
+thread_ticks >"$work/threads1"
+xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
 kill "$qpid" 2>/dev/null || true
 wait "$qpid" 2>/dev/null || true
@@ -85,6 +101,11 @@ awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "quib %s, sound %s, iMLTB %s, iFrameSkip %s, bars %s, 512x384, %.1f s: quib %.2f%% + X %.2f%% = %.2f%% of a core\n",
     scene, sound, mltb, skip, bars, s, 100 * q / hz / s, 100 * x / hz / s, 100 * (q + x) / hz / s
 }'
+# Where quib's share went, thread by thread (those that ran).
+awk -v hz="$hz" -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b - a}')" '
+  NR == FNR { before[$1] = $3; next }
+  $3 - before[$1] > 0 { printf "%s  %s %.2f%%", sep, $2, 100 * ($3 - before[$1]) / hz / s; sep = "," }
+  END { print "" }' "$work/threads0" "$work/threads1" | sed 's/^ */threads: /'
 # Frames handed to the window in the measured 20 s (steady clock = uptime here), and the worst gap between two.
 awk -v t0="$t0" -v t1="$t1" '
   /^#/ { counts = $0; next }

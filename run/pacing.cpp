@@ -12,23 +12,24 @@ bool stopped(const std::atomic<bool>* stop) {
 }
 
 // Sleeps through the smooth wait until the spin stretch before the due time,
-// then learns from how late the system woke: the stretch follows a late
-// wake-up at once and shrinks back within a few frames while wake-ups are
-// prompt, since every frame of a long stretch is spun. Without a sleep
-// service the whole wait is spun.
+// then learns from how late the system woke. The stretch goes halfway to that
+// delay and a small margin each frame: the usual delay is slept, not spun (a
+// virtual machine's are 100-200 us however short the timer slack), and a
+// wake-up later than the stretch starts the frame late by about the delay's
+// jitter, well within 0.2 ms. Halfway, so a single slow wake-up does not cost
+// frames of spinning. Without a sleep service the whole wait is spun.
 void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     if (!host.sleepUntilCounter) return;
     const uint64_t f = pacing.counterFrequency;
-    const uint64_t shortest = f / 20000, longest = f / 250; // 50 us to 4 ms
+    const uint64_t shortest = f / 40000, longest = f / 250; // 25 us to 4 ms
     if (!pacing.spinStretch) pacing.spinStretch = f / 1000;
     const uint64_t now = ReadCounter(host);
     if (now >= pacing.smoothDue || pacing.smoothDue - now <= pacing.spinStretch) return;
     const uint64_t wake = pacing.smoothDue - pacing.spinStretch;
     host.sleepUntilCounter(host.context, wake);
     const uint64_t woke = ReadCounter(host);
-    const uint64_t wanted = (woke > wake ? (woke - wake) * 2 : 0) + shortest;
-    uint64_t stretch = pacing.spinStretch;
-    stretch = wanted > stretch ? wanted : stretch - (stretch - wanted) / 2;
+    const uint64_t wanted = (woke > wake ? woke - wake : 0) + shortest;
+    const uint64_t stretch = pacing.spinStretch / 2 + wanted / 2;
     pacing.spinStretch = std::clamp(stretch, shortest, longest);
 }
 

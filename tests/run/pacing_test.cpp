@@ -91,16 +91,19 @@ TEST(SmoothPacing, SpinsToThePeriodShortenedByTheCorrection) {
     EXPECT_NEAR(double(s[7] - s[6]), double(period), slack);
 }
 
-TEST(SmoothPacing, SleepsMostOfTheWaitAndSpinsAStretchThatFollowsTheWakeUps) {
+TEST(SmoothPacing, SleepsTheUsualWakeUpDelayAndSpinsOnlyAMargin) {
     FakeClock clock;
     const Host host = clock.host();
     Pacing pacing = smoothFrom(clock);
     const uint64_t period = SmoothPeriod(pacing, 20);
-    // The system wakes 300 us late for 30 frames, once 2.5 ms late, then
-    // promptly again.
+    // The system wakes 300 us late for 30 frames, once 2.5 ms late, prompt
+    // for 20 frames, then with the delay growing by 20 us a frame.
     std::vector<uint64_t> lateness, spun;
-    for (int frame = 0; frame < 60; ++frame) {
-        clock.wakeLatency = frame < 30 ? 300 : frame == 30 ? 2500 : 0;
+    for (int frame = 0; frame < 70; ++frame) {
+        clock.wakeLatency = frame < 30    ? 300
+                            : frame == 30 ? 2500
+                            : frame < 50  ? 0
+                                          : uint64_t(frame - 50) * 20;
         const uint64_t due = pacing.smoothDue + period;
         WaitForFrame(pacing, host, PacingStyle::Smooth, 20);
         const uint64_t start = clock.now;
@@ -108,20 +111,22 @@ TEST(SmoothPacing, SleepsMostOfTheWaitAndSpinsAStretchThatFollowsTheWakeUps) {
         spun.push_back(start - clock.woke);
         clock.now += 3000; // the frame's work
     }
-    EXPECT_EQ(clock.sleepsUntil, 60u);
-    for (int frame = 0; frame < 60; ++frame) {
+    EXPECT_EQ(clock.sleepsUntil, 70u);
+    for (int frame = 0; frame < 50; ++frame) {
         if (frame == 30) {
             EXPECT_GT(lateness[frame], 1000u) << "woke after the due time";
             continue;
         }
         EXPECT_LE(lateness[frame], 2u) << frame; // the counter reads alone
     }
-    // The stretch settles at twice the wake-up delay and 50 us; the delay
-    // itself eats into it.
-    EXPECT_NEAR(double(spun[29]), 300 + 50, 40);
-    EXPECT_GT(spun[31], 3000u) << "a late wake-up widens the stretch at once";
+    // A steady delay is slept: only the 25 us margin is spun.
+    EXPECT_NEAR(double(spun[29]), 25, 10);
+    EXPECT_GT(spun[31], 1000u) << "a late wake-up widens the stretch";
     EXPECT_LT(spun[35], spun[31] / 4) << "and prompt ones narrow it again within a few frames";
-    EXPECT_GE(spun[59], 50u);
+    EXPECT_NEAR(double(spun[49]), 25, 5);
+    // A delay that keeps growing makes frames late by little more than a
+    // frame's growth.
+    for (int frame = 50; frame < 70; ++frame) EXPECT_LE(lateness[frame], 50u) << frame;
 }
 
 TEST(Pacing, ZeroCycleNeverWaitsInEitherStyle) {
