@@ -1,8 +1,8 @@
 #!/bin/bash
 # CPU of the desktop program at real speed, and its frame pacing: quib under
 # its own Xvfb (with openbox, so the window is active), a 512 x 384 picture,
-# measured for 20 s after 5 s of warm-up. CPU ticks come from /proc for quib
-# and for the X server; frames from quib's present log (QUIB_PRESENT_LOG).
+# measured for 20 s after 5 s of warm-up. Processor time comes from /proc for
+# quib and for the X server; frames from quib's present log (QUIB_PRESENT_LOG).
 # With bars off the window has neither toolbar nor status bar.
 # Usage: quib_cpu_bench.sh QUIB [prompt|changing] [sound on|off] [iMLTB] [iFrameSkip] [bars on|off]
 set -euo pipefail
@@ -73,38 +73,39 @@ sleep 5
 # What was measured, kept for a look: QUIB_BENCH_SHOT=file.png
 [ -n "${QUIB_BENCH_SHOT:-}" ] && import -window root "$QUIB_BENCH_SHOT"
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Each thread of quib: its id, name and ticks. The main thread is the window's;
+# Processor time in nanoseconds from the scheduler (/proc/.../schedstat),
+# finer than the 10 ms ticks of /proc/.../stat.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {print n + 0}'; }
+# Each thread of quib: its id, name and time. The main thread is the window's;
 # the one other thread named after the program is the emulation's.
-thread_ticks() {
+thread_times() {
   for t in /proc/$qpid/task/*; do
     local id=${t##*/} name
     name=$(tr ' ' _ <"$t/comm")
     if [ "$id" = "$qpid" ]; then name=window; elif [ "$name" = quib ]; then name=emulation; fi
-    printf '%s %s %s\n' "$id" "$name" "$(awk '{print $14 + $15}' "$t/stat")"
+    printf '%s %s %s\n' "$id" "$name" "$(cut -d' ' -f1 "$t/schedstat")"
   done
 }
-hz=$(getconf CLK_TCK)
-thread_ticks >"$work/threads0"
-q0=$(ticks $qpid) x0=$(ticks $xpid) t0=$(cut -d" " -f1 /proc/uptime)
+thread_times >"$work/threads0"
+q0=$(cpu_ns $qpid) x0=$(cpu_ns $xpid) t0=$(cut -d" " -f1 /proc/uptime)
 sleep 20
-q1=$(ticks $qpid) x1=$(ticks $xpid) t1=$(cut -d" " -f1 /proc/uptime)
-thread_ticks >"$work/threads1"
+q1=$(cpu_ns $qpid) x1=$(cpu_ns $xpid) t1=$(cut -d" " -f1 /proc/uptime)
+thread_times >"$work/threads1"
 xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$qpid" 2>/dev/null || break; sleep 0.1; done
 kill "$qpid" 2>/dev/null || true
 wait "$qpid" 2>/dev/null || true
 
-awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v t0="$t0" -v t1="$t1" \
   -v scene="$scene" -v sound="$sound" -v mltb="$mltb" -v skip="$skip" -v bars="$bars" 'BEGIN {
   s = t1 - t0
   printf "quib %s, sound %s, iMLTB %s, iFrameSkip %s, bars %s, 512x384, %.1f s: quib %.2f%% + X %.2f%% = %.2f%% of a core\n",
-    scene, sound, mltb, skip, bars, s, 100 * q / hz / s, 100 * x / hz / s, 100 * (q + x) / hz / s
+    scene, sound, mltb, skip, bars, s, q / 1e7 / s, x / 1e7 / s, (q + x) / 1e7 / s
 }'
 # Where quib's share went, thread by thread (those that ran).
-awk -v hz="$hz" -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b - a}')" '
+awk -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b - a}')" '
   NR == FNR { before[$1] = $3; next }
-  $3 - before[$1] > 0 { printf "%s  %s %.2f%%", sep, $2, 100 * ($3 - before[$1]) / hz / s; sep = "," }
+  $3 - before[$1] > 0 { printf "%s  %s %.2f%%", sep, $2, ($3 - before[$1]) / 1e7 / s; sep = "," }
   END { print "" }' "$work/threads0" "$work/threads1" | sed 's/^ */threads: /'
 # Frames handed to the window in the measured 20 s (steady clock = uptime here), and the worst gap between two.
 awk -v t0="$t0" -v t1="$t1" '

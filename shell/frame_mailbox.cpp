@@ -1,22 +1,32 @@
 #include "shell/frame_mailbox.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quib {
 
 namespace {
 
-bool sameFrame(const DisplayFrame& shown, const FrameBitmap& frame,
-               const std::array<uint32_t, 256>& colourTable) {
+// The rows in which `frame` differs from `shown`.
+RowSpan differingRows(const DisplayFrame& shown, const FrameBitmap& frame,
+                      const std::array<uint32_t, 256>& colourTable) {
+    const RowSpan all{0, frame.height()};
     if (shown.empty() || shown.layout != frame.layout || shown.format != frame.format ||
         shown.width != frame.width() || shown.height != frame.height())
-        return false;
-    if (frame.format == PixelFormat8 && shown.colourTable != colourTable) return false;
+        return all;
+    if (frame.format == PixelFormat8 && shown.colourTable != colourTable) return all;
     const size_t row = shown.pitch();
-    for (uint32_t y = 0; y < shown.height; ++y)
-        if (std::memcmp(shown.bytes.data() + y * row, frame.bits + y * frame.pitch, row))
-            return false;
-    return true;
+    const auto same = [&](uint32_t y) {
+        return std::memcmp(shown.bytes.data() + y * row, frame.bits + y * frame.pitch, row) == 0;
+    };
+    RowSpan changed{0, shown.height};
+    while (changed.top < changed.bottom && same(changed.top)) ++changed.top;
+    while (changed.bottom > changed.top && same(changed.bottom - 1)) --changed.bottom;
+    return changed;
+}
+
+RowSpan joined(RowSpan a, RowSpan b) {
+    return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
 }
 
 } // namespace
@@ -29,7 +39,8 @@ bool FrameMailbox::publish(const FrameBitmap& frame, const std::array<uint32_t, 
     }
     // Only this thread writes the buffers, so the last one can be read
     // unlocked while the window paints from it.
-    if (sameFrame(buffers_[last], frame, colourTable)) {
+    const RowSpan changed = differingRows(buffers_[last], frame, colourTable);
+    if (changed.empty()) {
         unchanged_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
@@ -46,6 +57,7 @@ bool FrameMailbox::publish(const FrameBitmap& frame, const std::array<uint32_t, 
     {
         std::lock_guard lock(mutex_);
         std::swap(writing_, newest_);
+        freshChanges_ = fresh_ ? joined(freshChanges_, changed) : changed;
         fresh_ = true;
     }
     published_.fetch_add(1, std::memory_order_relaxed);
@@ -58,6 +70,7 @@ bool FrameMailbox::takeNewest() {
     std::lock_guard lock(mutex_);
     if (!fresh_) return false;
     std::swap(newest_, reading_);
+    takenChanges_ = freshChanges_;
     fresh_ = false;
     return true;
 }

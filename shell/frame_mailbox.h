@@ -3,6 +3,7 @@
 // each finished frame into the spare of three buffers and flips it in as the
 // newest; the window takes the newest when it paints. Neither side waits for
 // the other, and frames never queue: an unpainted frame is simply replaced.
+// The window also learns which rows changed, so it repaints only those.
 // No toolkit here; the window supplies the wake-up.
 #include <array>
 #include <atomic>
@@ -28,6 +29,12 @@ struct DisplayFrame {
     bool empty() const { return bytes.empty(); }
 };
 
+// Rows top (included) to bottom (excluded).
+struct RowSpan {
+    uint32_t top = 0, bottom = 0;
+    bool empty() const { return top >= bottom; }
+};
+
 class FrameMailbox {
   public:
     // Called on the emulation thread when a frame arrives and no earlier
@@ -44,6 +51,9 @@ class FrameMailbox {
     bool takeNewest();
     // The frame taken last (empty before the first).
     const DisplayFrame& current() const { return buffers_[reading_]; }
+    // The rows in which it may differ from the frame taken before it: all of
+    // them when their sizes or colours differ.
+    RowSpan changedRows() const { return takenChanges_; }
 
     uint64_t published() const { return published_.load(std::memory_order_relaxed); }
     uint64_t unchanged() const { return unchanged_.load(std::memory_order_relaxed); }
@@ -52,7 +62,9 @@ class FrameMailbox {
     DisplayFrame buffers_[3];
     std::mutex mutex_; // guards the three indices and `fresh_`, never a copy
     int writing_ = 0, newest_ = 1, reading_ = 2;
-    bool fresh_ = false; // newest_ holds a frame not yet taken
+    bool fresh_ = false;   // newest_ holds a frame not yet taken
+    RowSpan freshChanges_; // rows changed since the last take, with fresh_
+    RowSpan takenChanges_; // window thread
     std::atomic<bool> wakePending_{false};
     std::atomic<uint64_t> published_{0}, unchanged_{0};
 };

@@ -43,12 +43,17 @@ void InstallQtHost(Program& p, QtHost& desktop) {
     h.presentFrame = [](void* c, const FrameBitmap& frame) {
         Program& p = programOf(c);
         QtHost& d = *p.desktop;
-        ComposeFrame(frame, CurrentOverlays(p.machine, p.settings), d.composed);
-        FrameBitmap composed = frame;
-        composed.bits = d.composed.bytes.data();
-        composed.pitch = ptrdiff_t(d.composed.pitch);
-        composed.format = d.composed.format;
-        d.frames.publish(composed, d.composed.colourTable);
+        const DisplayOverlays overlays = CurrentOverlays(p.machine, p.settings);
+        if (frame.format != PixelFormat8 && !overlays.pausedPicture) {
+            d.frames.publish(frame); // nothing to add: no copy on the way
+        } else {
+            ComposeFrame(frame, overlays, d.composed);
+            FrameBitmap composed = frame;
+            composed.bits = d.composed.bytes.data();
+            composed.pitch = ptrdiff_t(d.composed.pitch);
+            composed.format = d.composed.format;
+            d.frames.publish(composed, d.composed.colourTable);
+        }
         if (d.presentTimes.size() < d.presentTimesLimit)
             d.presentTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::steady_clock::now().time_since_epoch())

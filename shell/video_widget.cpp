@@ -51,6 +51,14 @@ QRect FullScreenPictureRect(QSize screen) {
                  size);
 }
 
+QRect TargetRowsRect(RowSpan rows, QRect target, int pictureHeight) {
+    if (pictureHeight <= 0 || rows.empty()) return {};
+    const int64_t h = target.height();
+    const int top = int(rows.top * h / pictureHeight) - 1;
+    const int bottom = int((rows.bottom * h + pictureHeight - 1) / pictureHeight) + 1;
+    return QRect(target.left(), target.top() + top, target.width(), bottom - top) & target;
+}
+
 VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
     : QWidget(parent), program_(program), desktop_(desktop),
       wantedSize_(WindowPictureSize(program.settings, 1)) {
@@ -60,7 +68,7 @@ VideoWidget::VideoWidget(Program& program, QtHost& desktop, QWidget* parent)
     setMinimumSize(64, 48);
     paintTimer_.setSingleShot(true);
     paintTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&paintTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&paintTimer_, &QTimer::timeout, this, &VideoWidget::showNewestFrame);
     sincePaint_.start();
     desktop_.frames.wake = [this] {
         QMetaObject::invokeMethod(this, &VideoWidget::frameArrived, Qt::QueuedConnection);
@@ -110,12 +118,20 @@ void VideoWidget::frameArrived() {
         if (!paintTimer_.isActive()) paintTimer_.start(int(kMinPaintIntervalMs - since));
         return;
     }
-    update();
+    showNewestFrame();
 }
 
-void VideoWidget::composePicture() {
-    if (!desktop_.frames.takeNewest()) return;
-    const DisplayFrame& f = desktop_.frames.current();
+QRect VideoWidget::pictureRect() const {
+    if (fullScreenLook_ || picture_.width() == int(kFullScreenWidth))
+        return FullScreenPictureRect(size());
+    return rect();
+}
+
+void VideoWidget::showNewestFrame() {
+    FrameMailbox& frames = desktop_.frames;
+    if (!frames.takeNewest()) return;
+    const DisplayFrame& f = frames.current();
+    const QSize before = picture_.size();
     switch (f.format) {
     case PixelFormat8:
         picture_ = QImage(f.bytes.data(), int(f.width), int(f.height), int(f.pitch()),
@@ -133,23 +149,24 @@ void VideoWidget::composePicture() {
     }
     // Qt stretches 32-bit pictures by far the fastest; the conversion is of the small picture.
     picture_ = picture_.convertToFormat(QImage::Format_RGB32);
+    if (picture_.size() != before) {
+        update();
+        return;
+    }
+    update(TargetRowsRect(frames.changedRows(), pictureRect(), picture_.height()));
 }
 
 void VideoWidget::paintEvent(QPaintEvent*) {
-    composePicture();
     sincePaint_.restart();
     ++paints_;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (picture_.isNull()) {
         p.fillRect(rect(), Qt::black);
-    } else if (fullScreenLook_ || picture_.width() == int(kFullScreenWidth)) {
-        const QRect target = FullScreenPictureRect(size());
-        const QRegion around = QRegion(rect()).subtracted(target);
-        for (const QRect& r : around) p.fillRect(r, Qt::black);
-        p.drawImage(target, picture_);
     } else {
-        p.drawImage(rect(), picture_);
+        const QRect target = pictureRect();
+        for (const QRect& r : QRegion(rect()).subtracted(target)) p.fillRect(r, Qt::black);
+        p.drawImage(target, picture_);
     }
     QString statistics;
     {

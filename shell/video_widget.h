@@ -24,6 +24,11 @@ struct QtHost;
 // centred.
 QRect FullScreenPictureRect(QSize screen);
 
+// The part of `target` that shows picture rows `rows` of a picture
+// `pictureHeight` rows high stretched into it, with a row to spare either
+// side for the rounding of the stretch.
+QRect TargetRowsRect(RowSpan rows, QRect target, int pictureHeight);
+
 class VideoWidget : public QWidget {
     Q_OBJECT
   public:
@@ -65,10 +70,11 @@ class VideoWidget : public QWidget {
 
   private:
     void frameArrived();
-    void schedulePaint();
-    // The newest frame as the picture to paint. The one place where what the
-    // display adds to the engine's frame would be drawn over it.
-    void composePicture();
+    // Takes the newest frame as the picture to paint and repaints the part of
+    // the widget that shows its changed rows.
+    void showNewestFrame();
+    // Where the picture is drawn in the widget.
+    QRect pictureRect() const;
     bool key(QKeyEvent* event, bool down);
 
     Program& program_;

@@ -114,13 +114,23 @@ copyright2x)
   wait_for_picture "$artifacts/copyright2x_ref.png" "$artifacts/copyright2x.png" ||
     fail "at twice the scale the picture is not the copyright screen at twice the size"
   ;;
-typing)
-  reference --frames 150 --keys "P 2 RShift+K 2 Enter" --frames 50 \
-    --screenshot "$artifacts/typing_ref.png"
+typing | typing2x)
+  # Only the changed rows are repainted: a stale row would show in the grab.
+  reference --frames 150 --keys "P 2 RShift+K 2 Enter" --frames 50 --screenshot "$work/ref.png"
   # SYMBOL SHIFT from Ctrl: xdotool presses Shift_R (and Control_R) only
   # together with the left key, which a real keyboard never does.
   echo '"bBothSHIFTs"=dword:00000000' >>"$work/config/settings.reg"
-  start_at_copyright
+  if [ "$case" = typing2x ]; then
+    "$convert_tool" "$work/ref.png" -scale 200% "$artifacts/${case}_ref.png"
+    reference --frames 200 --screenshot "$work/copyright1x.png"
+    "$convert_tool" "$work/copyright1x.png" -scale 200% "$work/copyright.png"
+    export QT_SCALE_FACTOR=2
+    start_quib
+    wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+  else
+    cp "$work/ref.png" "$artifacts/${case}_ref.png"
+    start_at_copyright
+  fi
   press p
   press 2
   xdotool keydown Control_L
@@ -131,8 +141,8 @@ typing)
   press 2
   press Return
   sleep 1
-  grab "$artifacts/typing.png"
-  same_picture "$artifacts/typing.png" "$artifacts/typing_ref.png" ||
+  grab "$artifacts/$case.png"
+  same_picture "$artifacts/$case.png" "$artifacts/${case}_ref.png" ||
     fail "PRINT 2+2 did not show 4"
   ;;
 tape)

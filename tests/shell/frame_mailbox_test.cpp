@@ -86,6 +86,49 @@ TEST(FrameMailbox, AFrameLikeTheOneOnShowIsNotPublished) {
     EXPECT_TRUE(box.publish(full, colours));
 }
 
+// The window repaints only the rows that changed since the frame it shows,
+// however many frames it skipped.
+TEST(FrameMailbox, TheTakenFrameSaysWhichRowsChangedSinceTheLastTake) {
+    FrameMailbox box;
+    TestFrame f;
+    const auto rows = [&] { return std::pair(box.changedRows().top, box.changedRows().bottom); };
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(rows(), std::pair(0u, 192u)) << "the first frame is new throughout";
+
+    f.bytes[600 * 10] = 1;
+    f.bytes[600 * 20 + 511] = 1;
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(rows(), std::pair(10u, 21u));
+
+    // Three frames between two takes: the rows of all three.
+    f.bytes[600 * 100] = 2;
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    f.bytes[600 * 5] = 2;
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    f.bytes[600 * 5] = 0; // back as it was on show: still repainted
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(rows(), std::pair(5u, 101u));
+
+    f.bytes[600 * 191] = 3;
+    ASSERT_TRUE(box.publish(f.bitmap()));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(rows(), std::pair(191u, 192u));
+
+    // Another size: every row.
+    FrameBitmap full;
+    std::vector<uint8_t> fullBytes(640 * 480, 0);
+    full.bits = fullBytes.data();
+    full.pitch = 640;
+    full.format = PixelFormat8;
+    full.layout = FrameLayout::FullScreen;
+    ASSERT_TRUE(box.publish(full));
+    ASSERT_TRUE(box.takeNewest());
+    EXPECT_EQ(rows(), std::pair(0u, 480u));
+}
+
 // The window never sees a frame half written: every frame it takes is one
 // value throughout, and the values it sees only grow.
 TEST(FrameMailbox, FramesCrossThreadsWhole) {
