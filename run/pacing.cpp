@@ -12,12 +12,13 @@ bool stopped(const std::atomic<bool>* stop) {
 }
 
 // Sleeps through the smooth wait until the spin stretch before the due time,
-// then learns from how late the system woke. The stretch goes halfway to that
-// delay and a small margin each frame: the usual delay is slept, not spun (a
-// virtual machine's are 100-200 us however short the timer slack), and a
-// wake-up later than the stretch starts the frame late by about the delay's
-// jitter, well within 0.2 ms. Halfway, so a single slow wake-up does not cost
-// frames of spinning. Without a sleep service the whole wait is spun.
+// then learns from how late the system woke. The stretch is that delay and a
+// small margin: the usual delay is slept, not spun (a virtual machine's are
+// 100-200 us however short the timer slack), and a wake-up later than the
+// stretch starts the frame late by about the delay's jitter, within 0.2 ms.
+// It follows a later wake-up at once, so a slow spell costs one late frame,
+// and goes halfway back each frame while wake-ups are prompt. Without a sleep
+// service the whole wait is spun.
 void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     if (!host.sleepUntilCounter) return;
     const uint64_t f = pacing.counterFrequency;
@@ -29,7 +30,8 @@ void SleepMostOfTheWait(Pacing& pacing, const Host& host) {
     host.sleepUntilCounter(host.context, wake);
     const uint64_t woke = ReadCounter(host);
     const uint64_t wanted = (woke > wake ? woke - wake : 0) + shortest;
-    const uint64_t stretch = pacing.spinStretch / 2 + wanted / 2;
+    const uint64_t stretch =
+        wanted > pacing.spinStretch ? wanted : pacing.spinStretch / 2 + wanted / 2;
     pacing.spinStretch = std::clamp(stretch, shortest, longest);
 }
 

@@ -121,12 +121,12 @@ TEST(SmoothPacing, SleepsTheUsualWakeUpDelayAndSpinsOnlyAMargin) {
     }
     // A steady delay is slept: only the 25 us margin is spun.
     EXPECT_NEAR(double(spun[29]), 25, 10);
-    EXPECT_GT(spun[31], 1000u) << "a late wake-up widens the stretch";
+    EXPECT_GT(spun[31], 2500u) << "a late wake-up widens the stretch at once";
     EXPECT_LT(spun[35], spun[31] / 4) << "and prompt ones narrow it again within a few frames";
     EXPECT_NEAR(double(spun[49]), 25, 5);
-    // A delay that keeps growing makes frames late by little more than a
-    // frame's growth.
-    for (int frame = 50; frame < 70; ++frame) EXPECT_LE(lateness[frame], 50u) << frame;
+    // A delay that keeps growing is followed: frames are late by less than
+    // a frame's growth.
+    for (int frame = 50; frame < 70; ++frame) EXPECT_LE(lateness[frame], 20u) << frame;
 }
 
 TEST(Pacing, ZeroCycleNeverWaitsInEitherStyle) {
