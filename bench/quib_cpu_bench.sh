@@ -10,17 +10,9 @@ quib=$1 scene=${2:-prompt} sound=${3:-off} mltb=${4:-0} skip=${5:-1} bars=${6:-o
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xpid=$!
-pids+=($xpid)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/gui/xvfb_session.sh"
+start_xvfb_session
+xpid=${pids[0]}
 
 mkdir -p "$work/config"
 cat >"$work/config/settings.reg" <<REG

@@ -15,25 +15,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 compare_tool=$(command -v compare-im6.q16 || command -v compare)
 convert_tool=$(command -v convert-im6.q16 || command -v convert)
 identify_tool=$(command -v identify-im6.q16 || command -v identify)
 
 fail() { echo "FAIL ($case): $*" >&2; [ -f "$work/quib.log" ] && cat "$work/quib.log" >&2; exit 1; }
-
-start_x() {
-  : >"$work/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n1 "$work/display")
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-}
 
 # A 48K with the picture alone under the menu bar (no toolbar, no status
 # bar), opening tapes without the tape browser.
@@ -96,7 +83,7 @@ start_at_copyright() {
   wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
 }
 
-start_x
+start_xvfb_session || fail "no X server"
 write_settings
 case $case in
 copyright)

@@ -24,6 +24,19 @@ struct TestFrame {
     }
 };
 
+// A black 640 x 480 8-bit full-screen frame.
+struct FullScreenFrame {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(640 * 480);
+    FrameBitmap bitmap() {
+        FrameBitmap b;
+        b.bits = bytes.data();
+        b.pitch = 640;
+        b.format = PixelFormat8;
+        b.layout = FrameLayout::FullScreen;
+        return b;
+    }
+};
+
 TEST(FrameMailbox, TheNewestFrameWinsAndNothingQueues) {
     FrameMailbox box;
     int wakes = 0;
@@ -65,12 +78,8 @@ TEST(FrameMailbox, AFrameLikeTheOneOnShowIsNotPublished) {
     f.bytes[600 * 191 + 511] = 9; // the last pixel
     EXPECT_TRUE(box.publish(f.bitmap()));
     // The same pixels in another layout are another picture.
-    FrameBitmap full;
-    std::vector<uint8_t> fullBytes(640 * 480, 0);
-    full.bits = fullBytes.data();
-    full.pitch = 640;
-    full.format = PixelFormat8;
-    full.layout = FrameLayout::FullScreen;
+    FullScreenFrame fullFrame;
+    const FrameBitmap full = fullFrame.bitmap();
     EXPECT_TRUE(box.publish(full));
     EXPECT_TRUE(box.takeNewest());
     EXPECT_EQ(box.current().width, 640u);
@@ -118,13 +127,8 @@ TEST(FrameMailbox, TheTakenFrameSaysWhichRowsChangedSinceTheLastTake) {
     EXPECT_EQ(rows(), std::pair(191u, 192u));
 
     // Another size: every row.
-    FrameBitmap full;
-    std::vector<uint8_t> fullBytes(640 * 480, 0);
-    full.bits = fullBytes.data();
-    full.pitch = 640;
-    full.format = PixelFormat8;
-    full.layout = FrameLayout::FullScreen;
-    ASSERT_TRUE(box.publish(full));
+    FullScreenFrame fullFrame;
+    ASSERT_TRUE(box.publish(fullFrame.bitmap()));
     ASSERT_TRUE(box.takeNewest());
     EXPECT_EQ(rows(), std::pair(0u, 480u));
 }
