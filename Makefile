@@ -62,6 +62,12 @@ bench: build
 	build/bench/sound_bench
 	build/bench/tape_bench $(QUIB_TESTDATA_DIR)/corpus
 	build/bench/riff_bench $(QUIB_TESTDATA_DIR)
+	build/bench/pacing_bench 20 2
+	build/bench/status_refresh_bench
+	build/bench/sdl_sound_bench 60
+	bash bench/quib_cpu_bench.sh build/shell/quib prompt off
+	bash bench/quib_cpu_bench.sh build/shell/quib prompt on
+	bash bench/quib_cpu_bench.sh build/shell/quib changing off
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
