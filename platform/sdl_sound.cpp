@@ -26,6 +26,13 @@ constexpr double kFillSmoothing = 1.0 / 32;
 constexpr double kProportional = 0.026;
 constexpr double kIntegralPerSecond = 0.0065;
 
+// The device clock is measured from kClockSettleSeconds after the device
+// opened, or after a gap of kClockStallBuffers buffers between callbacks; a
+// measure further off than kClockPlausible is not used.
+constexpr double kClockSettleSeconds = 2.0;
+constexpr double kClockStallBuffers = 10;
+constexpr double kClockPlausible = 0.05;
+
 constexpr int32_t kSilentVolume = -10000;
 
 constexpr int kAyStream = 1, kAyRightStream = 2;
@@ -80,6 +87,8 @@ bool SdlSound::openSdlDevice(int channels) {
         deviceRate_ = uint32_t(have.freq);
         deviceChunk_ = have.samples;
         deviceChannels_ = channels;
+        clockStart_ = 0; // another device, another clock
+        statistics_.deviceClock = 1.0;
     }
     device_ = id;
     SDL_PauseAudioDevice(id, 0);
@@ -205,9 +214,30 @@ void SdlSound::callback(void* self, uint8_t* out, int bytes) {
     int16_t* samples = reinterpret_cast<int16_t*>(out);
     {
         std::lock_guard lock(sound.mutex_);
-        sound.mix(samples, count / uint32_t(sound.deviceChannels_));
+        const uint32_t frames = count / uint32_t(sound.deviceChannels_);
+        sound.timeCallback(now, frames);
+        sound.mix(samples, frames);
     }
     if (sound.onMixed) sound.onMixed(samples, count, now);
+}
+
+void SdlSound::timeCallback(uint64_t nanoseconds, uint32_t frames) {
+    // Frames asked for after the first callback, over the time since: the
+    // longer it runs, the less the callbacks' jitter counts. A gap of many
+    // buffers (the process stalled) starts the measuring again.
+    const double gap = double(nanoseconds - clockLast_) / 1e9;
+    if (!clockStart_ || nanoseconds <= clockLast_ || !deviceRate_ ||
+        gap > kClockStallBuffers * frames / deviceRate_) {
+        clockStart_ = clockLast_ = nanoseconds;
+        clockFrames_ = 0;
+        return;
+    }
+    clockLast_ = nanoseconds;
+    clockFrames_ += frames;
+    const double seconds = double(nanoseconds - clockStart_) / 1e9;
+    if (seconds < kClockSettleSeconds) return;
+    const double measured = double(clockFrames_) / deviceRate_ / seconds;
+    if (std::abs(measured - 1.0) < kClockPlausible) statistics_.deviceClock = measured;
 }
 
 double SdlSound::targetFill(const Stream& s, uint32_t slotSize) const {
@@ -235,11 +265,13 @@ void SdlSound::updateTrim(Stream& s, uint32_t count) {
         s.fillAverage += (fill - s.fillAverage) * kFillSmoothing;
     const double error = (s.fillAverage - target) / target;
     const double wanted = kProportional * error + s.trimIntegral;
+    // A device that plays fast takes the stream slower to begin with.
+    const double clock = 1.0 / statistics_.deviceClock - 1.0;
     // The integral stands still while the trim is at its limit and the error
     // would push it further, so it does not wind up during a long stall.
-    if (std::abs(wanted) < maxRateTrim || (wanted > 0) != (error > 0))
+    if (std::abs(clock + wanted) < maxRateTrim || (wanted > 0) != (error > 0))
         s.trimIntegral += kIntegralPerSecond * error * count / deviceRate_;
-    s.trim = 1.0 + std::clamp(wanted, -maxRateTrim, maxRateTrim);
+    s.trim = 1.0 + std::clamp(clock + wanted, -maxRateTrim, maxRateTrim);
 }
 
 void SdlSound::mix(int16_t* out, uint32_t frames) {

@@ -15,8 +15,10 @@
 // and the device by another, and a slot holds one sample more than a frame's
 // worth, the callback nudges each stream's playback rate to hold the
 // unplayed part of the ring near that distance: enough for one callback, half
-// a slot and some jitter, about 30 ms. The nudge is a fraction of a percent
-// with a sound card's clock, and never more than maxRateTrim.
+// a slot and some jitter, about 30 ms. The nudge starts from the device's
+// clock as measured against the steady clock, so the fill controller only
+// corrects what remains; it is a fraction of a percent with a sound card's
+// clock, and never more than maxRateTrim.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,7 @@ struct SdlSoundStatistics {
     uint64_t deviceOpens = 0;    // including the probe of openDevice
     double beeperRateTrim = 1.0; // the beeper stream's current rate correction
     int64_t beeperFill = 0;      // unplayed beeper samples at the last callback
+    double deviceClock = 1.0;    // the device's frames a second over its nominal rate, measured
 };
 
 struct SdlSound {
@@ -102,6 +105,8 @@ struct SdlSound {
     // Unplayed samples to keep on average for slots of `slotSize`.
     double targetFill(const Stream& s, uint32_t slotSize) const;
     void updateTrim(Stream& s, uint32_t count);
+    // Measures the device's clock from the callbacks' times.
+    void timeCallback(uint64_t nanoseconds, uint32_t frames);
     bool openSdlDevice(int channels);
     void closeSdlDevice();
     Stream* find(int stream);
@@ -117,6 +122,11 @@ struct SdlSound {
     std::array<Stream, 3> streams_; // beeper, AY (its left side in stereo), AY right
     std::vector<int32_t> mixBuffer_;
     SdlSoundStatistics statistics_;
+    // The device clock's measuring: the first callback's time, the last
+    // one's, and the frames asked for since the first.
+    uint64_t clockStart_ = 0;
+    uint64_t clockLast_ = 0;
+    uint64_t clockFrames_ = 0;
 };
 
 // Points the sound services of `host` at the SdlSound that `get` finds

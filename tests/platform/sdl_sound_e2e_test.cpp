@@ -1,6 +1,7 @@
 // A whole machine making sound through the SDL device at real speed: BEEP
 // typed in BASIC reaches the device's output at its pitch, and with sound off
-// the emulation never opens the device.
+// the emulation never opens the device. And the device's clock as the sound
+// measures it, against the steady clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,6 +120,28 @@ TEST(SdlSoundE2e, WithSoundOffTheEmulationOpensNothing) {
         EXPECT_EQ(st.callbacks > 0, on != 0);
         EXPECT_EQ(std::filesystem::exists(file), on != 0);
     }
+}
+
+// The rate correction starts from the device's clock. SDL's dummy driver
+// keeps time by sleeping 10 ms for each buffer; buffers of 489 frames
+// (10.19 ms) make it play a little fast, by as much as the sleeps are prompt.
+TEST(SdlSoundE2e, TheDeviceClockIsMeasuredAgainstTheSteadyClock) {
+    UseAudioDriver("dummy");
+    SdlSound sound;
+    sound.bufferFrames = 489;
+    ASSERT_TRUE(sound.openDevice());
+    ASSERT_TRUE(sound.createStream(0, 27300, 12 * 547));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto begun = std::chrono::steady_clock::now();
+    const uint64_t before = sound.statistics().callbacks;
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const SdlSoundStatistics st = sound.statistics();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    const double clock = double(st.callbacks - before) * 489 / sound.deviceRate() / seconds;
+    EXPECT_NE(st.deviceClock, 1.0) << "not measured";
+    EXPECT_NEAR(st.deviceClock, clock, 0.004);
+    sound.releaseStream(0);
 }
 
 } // namespace
