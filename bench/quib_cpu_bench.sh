@@ -67,7 +67,7 @@ sleep 5
 
 # Processor time in nanoseconds from the scheduler (/proc/.../schedstat),
 # finer than the 10 ms ticks of /proc/.../stat.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {print n + 0}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
 # Each thread of quib: its id, name and time. The main thread is the window's;
 # the one other thread named after the program is the emulation's.
 thread_times() {
