@@ -16,7 +16,7 @@ namespace {
 constexpr int kDeviceRate = 48000;
 // Unplayed samples kept beyond one callback and half a slot, for the jitter
 // of the emulation thread and of the device.
-constexpr double kJitterSeconds = 0.010;
+constexpr double kJitterSeconds = 0.008;
 // How the rate correction follows the fill, as a share of its target: the
 // fill is averaged over about 32 callbacks, an error moves the rate by
 // kProportional times itself at once and by kIntegralPerSecond times itself
