@@ -97,8 +97,8 @@ awk -v q=$((q1 - q0)) -v x=$((x1 - x0)) -v t0="$t0" -v t1="$t1" \
 # Where quib's share went, thread by thread (those that ran).
 awk -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN{print b - a}')" '
   NR == FNR { before[$1] = $3; next }
-  $3 - before[$1] > 0 { printf "%s  %s %.2f%%", sep, $2, ($3 - before[$1]) / 1e7 / s; sep = "," }
-  END { print "" }' "$work/threads0" "$work/threads1" | sed 's/^ */threads: /'
+  $3 - before[$1] > 0 { printf "%s%s %.2f%%", sep, $2, ($3 - before[$1]) / 1e7 / s; sep = ", " }
+  END { print "" }' "$work/threads0" "$work/threads1" | sed 's/^/threads: /'
 # Frames handed to the window in the measured 20 s (steady clock = uptime here), and the worst gap between two.
 awk -v t0="$t0" -v t1="$t1" '
   /^#/ { counts = $0; next }
