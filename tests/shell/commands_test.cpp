@@ -193,24 +193,22 @@ TEST_F(CommandsTest, DisksOnlyWhereTheModelAndSettingsHaveThem) {
 TEST_F(CommandsTest, WindowCommands) {
     using C = CommandId;
     window->SetPaused(false);
-    trigger(C::DoubleSize);
-    QTest::qWait(50);
-    EXPECT_EQ(window->video()->size(), QSize(512, 384));
-    trigger(C::NormalSize);
-    QTest::qWait(50);
-    EXPECT_EQ(window->video()->size(), QSize(256, 192));
     // With the border in the window the sizes are of the bordered picture.
-    program.settings.bWindowBorder = 1;
-    trigger(C::DoubleSize);
-    QTest::qWait(50);
-    EXPECT_EQ(window->video()->size(), QSize(640, 480));
-    trigger(C::NormalSize);
-    QTest::qWait(50);
-    EXPECT_EQ(window->video()->size(), QSize(320, 240));
-    program.settings.bWindowBorder = 0;
-    trigger(C::NormalSize);
-    QTest::qWait(50);
-    EXPECT_EQ(window->video()->size(), QSize(256, 192));
+    const struct {
+        int border;
+        CommandId command;
+        QSize size;
+    } sizes[] = {{0, C::DoubleSize, {512, 384}},
+                 {0, C::NormalSize, {256, 192}},
+                 {1, C::DoubleSize, {640, 480}},
+                 {1, C::NormalSize, {320, 240}},
+                 {0, C::NormalSize, {256, 192}}};
+    for (const auto& c : sizes) {
+        program.settings.bWindowBorder = c.border;
+        trigger(c.command);
+        QTest::qWait(50);
+        EXPECT_EQ(window->video()->size(), c.size) << c.border << " " << int(c.command);
+    }
 
     // The bars come and go, the picture keeps its size.
     for (C bar : {C::Toolbar, C::StatusBar}) {

@@ -37,6 +37,18 @@ struct TempPng {
     }
 };
 
+// Runs quibrun with `arguments` and reads the screenshot it took last; an
+// empty picture when it failed.
+RgbImage Screenshot(const std::string& arguments) {
+    TempPng png;
+    const Result r = Quibrun(arguments + " --screenshot " + png.path.string());
+    if (r.status != 0) {
+        ADD_FAILURE() << "quibrun " << arguments << ": " << r.out;
+        return {};
+    }
+    return png.read();
+}
+
 using Colour = std::array<uint8_t, 3>;
 Colour At(const RgbImage& image, uint32_t x, uint32_t y) {
     const uint8_t* p = image.pixel(x, y);
@@ -48,12 +60,8 @@ Colour At(const RgbImage& image, uint32_t x, uint32_t y) {
 const Colour kBlack{0, 0, 0}, kRed{224, 0, 0}, kBlue{0, 0, 224}, kWhite{224, 224, 224};
 
 TEST(Screenshot, BorderTwoInOneTwoEightBasicTurnsTheBorderRed) {
-    TempPng png;
-    const Result r = Quibrun("--model 128 --border --frames 150 --type '{CS+6}\\n' --frames 50 "
-                             "--type 'border 2: beep 1,0\\n' --frames 60 --screenshot " +
-                             png.path.string());
-    ASSERT_EQ(r.status, 0) << r.out;
-    const RgbImage image = png.read();
+    const RgbImage image = Screenshot("--model 128 --border --frames 150 --type '{CS+6}\\n' "
+                                      "--frames 50 --type 'border 2: beep 1,0\\n' --frames 60");
     ASSERT_EQ(image.width, 640u);
     ASSERT_EQ(image.height, 480u);
     for (auto [x, y] : {std::pair{20u, 20u}, {620u, 20u}, {20u, 240u}, {620u, 240u}, {320u, 460u}})
@@ -65,12 +73,8 @@ TEST(Screenshot, BorderTwoInOneTwoEightBasicTurnsTheBorderRed) {
 
 TEST(Screenshot, AProgramChangingTheBorderAllFrameLongGivesStripes) {
     // 48 BASIC: 10 BORDER 1: BORDER 2: GO TO 10, then RUN.
-    TempPng png;
-    const Result r = Quibrun("--model 48k --border --frames 150 --type '10b1:b2:g10\\nr\\n' "
-                             "--frames 10 --screenshot " +
-                             png.path.string());
-    ASSERT_EQ(r.status, 0) << r.out;
-    const RgbImage image = png.read();
+    const RgbImage image =
+        Screenshot("--model 48k --border --frames 150 --type '10b1:b2:g10\\nr\\n' --frames 10");
     ASSERT_EQ(image.width, 640u);
     unsigned red = 0, blue = 0;
     for (uint32_t y = 0; y < 480; y += 2) {
@@ -82,10 +86,7 @@ TEST(Screenshot, AProgramChangingTheBorderAllFrameLongGivesStripes) {
 }
 
 TEST(Screenshot, TheWindowLayoutShowsThePaperOnly) {
-    TempPng png;
-    const Result r = Quibrun("--model 48k --frames 150 --screenshot " + png.path.string());
-    ASSERT_EQ(r.status, 0) << r.out;
-    const RgbImage image = png.read();
+    const RgbImage image = Screenshot("--model 48k --frames 150");
     ASSERT_EQ(image.width, 256u);
     ASSERT_EQ(image.height, 192u);
     EXPECT_EQ(At(image, 0, 0), (Colour{184, 184, 184})) << "white paper, standard set";
@@ -98,13 +99,9 @@ TEST(Screenshot, TheWindowLayoutShowsThePaperOnly) {
 TEST(Screenshot, WithTheBorderInTheWindowALoadingTapeShowsItsStripes) {
     // A TZX played through the signal: the ROM loader flashes the border
     // red/cyan and blue/yellow as the pulses come in.
-    TempPng png;
     const std::string tzx = std::string(QUIB_TESTDATA_DIR) + "/corpus/software/hello_tzx_00.tzx";
-    const Result r = Quibrun("--model 48k --window-border --frames 150 --tape " + tzx +
-                             " --type 'j\"\"\\n' --frames 50 --play --frames 150 --screenshot " +
-                             png.path.string());
-    ASSERT_EQ(r.status, 0) << r.out;
-    const RgbImage image = png.read();
+    const RgbImage image = Screenshot("--model 48k --window-border --frames 150 --tape " + tzx +
+                                      " --type 'j\"\"\\n' --frames 50 --play --frames 150");
     ASSERT_EQ(image.width, 320u);
     ASSERT_EQ(image.height, 240u);
     // Standard colours in the window: no scan lines, so every row is border.
@@ -122,10 +119,7 @@ TEST(Screenshot, WithTheBorderInTheWindowALoadingTapeShowsItsStripes) {
 }
 
 TEST(Screenshot, BeforeAnyFrameTheScreenIsDrawnAsItStands) {
-    TempPng png;
-    const Result r = Quibrun("--model 48k --screenshot " + png.path.string());
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(png.read().width, 256u);
+    EXPECT_EQ(Screenshot("--model 48k").width, 256u);
 }
 
 TEST(Screenshot, AnUnwritableFileFailsWithAMessage) {
