@@ -83,10 +83,6 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
 
     desktop.window = this;
     desktop.refreshTitle = [this](std::string_view) { RefreshTitle(); };
-    program.showPaused = [this](bool paused, bool) {
-        desktop_.pausedDisplay = paused;
-        QMetaObject::invokeMethod(video_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
-    };
     program.showStatistics = [this](const EmulationStatistics& s) { showStatistics(s); };
     program.refreshStatus = [this] { statusBar_->RefreshStatus(false); };
     SetDialogPlacementRules({[&s = program.settings] { return s.bCenterDialogs.load() != 0; },
@@ -175,12 +171,9 @@ void MainWindow::SetPaused(bool pause) {
 }
 
 void MainWindow::ShowPaused(bool paused, bool redraw) {
-    desktop_.pausedDisplay = paused;
-    if (paused && redraw && program_.emulation) {
-        std::lock_guard lock(program_.emulation->emulationLock);
-        RedrawStoppedMachine(program_.machine, program_.host);
-    }
-    video_->update();
+    if (!program_.emulation) return;
+    std::lock_guard lock(program_.emulation->emulationLock);
+    quib::ShowPaused(program_.machine, program_.host, paused, redraw);
 }
 
 bool MainWindow::inFullScreen() const {
@@ -285,7 +278,6 @@ void MainWindow::shutDown() {
     SaveProgramSettings(program_);
     StopProgram(program_);
     desktop_.refreshTitle = nullptr;
-    program_.showPaused = nullptr;
     program_.showStatistics = nullptr;
     program_.refreshStatus = nullptr;
 }

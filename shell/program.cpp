@@ -121,9 +121,11 @@ void MakeEmulation(Program& p) {
     };
     s.soundPause = forward<&FrameSteps::soundPause>;
     s.soundResume = forward<&FrameSteps::soundResume>;
+    // The engine keeps the paused flag that draws the paused picture and
+    // presents the frame again; the mailbox brings it to the window.
     s.showPaused = [](void* c, bool paused, bool redraw) {
-        Program& p = programOf(c);
-        if (p.showPaused) p.showPaused(paused, redraw);
+        const FrameSteps& standard = programOf(c).standardSteps;
+        standard.showPaused(standard.context, paused, redraw);
     };
     s.showStatistics = [](void* c, const EmulationStatistics& statistics) {
         Program& p = programOf(c);

@@ -52,12 +52,10 @@ struct Program {
     FrameSteps standardSteps; // the engine's per-frame work, which the program's steps call
     // Told of every file opened or saved (the recent-file list), when set.
     std::function<void(const std::string& fileName)> addRecentFile;
-    // The window's parts of the frame cycle, when set. showStatistics and
-    // refreshStatus run on the emulation thread; showPaused on the thread that
-    // pauses or resumes, with the machine lock held.
+    // The window's parts of the frame cycle, when set; both run on the
+    // emulation thread.
     std::function<void(const EmulationStatistics&)> showStatistics;
     std::function<void()> refreshStatus;
-    std::function<void(bool paused, bool redraw)> showPaused;
 
     std::unique_ptr<Emulation> emulation; // last: it stops first
 

@@ -24,7 +24,6 @@ struct QtHost {
     // fill); written with the machine lock held, by whichever thread presents.
     DisplayPicture composed;
     std::atomic<bool> fullScreen{false};
-    std::atomic<bool> pausedDisplay{false}; // the emulation is paused: the picture says so
     std::atomic<uint32_t> heldModifiers{0}; // ModifierKeys bits, kept by the video widget
     // When a benchmark asks for them: the steady-clock time of every frame
     // handed over, in nanoseconds (emulation thread; read after it stopped).

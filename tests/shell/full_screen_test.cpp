@@ -1,6 +1,7 @@
-// The main window in full screen, on Qt's offscreen screen: the 640 x 480
-// picture scaled by a whole factor and centred on black, its border and scan
-// lines, and the way back to the window with the emulation left paused.
+// The main window's picture on Qt's offscreen screen: the paused picture over
+// it while paused; in full screen the 640 x 480 picture scaled by a whole
+// factor and centred on black, its border and scan lines, and the way back to
+// the window with the emulation left paused.
 #include <QApplication>
 #include <QImage>
 #include <QStatusBar>
@@ -14,6 +15,8 @@
 #include "shell/video_widget.h"
 #include "tests/shell/main_window_rig.h"
 #include "video/colour_tables.h"
+#include "video/display_output.h"
+#include "video/display_pictures.h"
 #include "video/frame_rgb.h"
 
 namespace quib {
@@ -30,6 +33,37 @@ struct FullScreenTest : testing::Test, test::MainWindowRig {
         QTest::qWait(3500); // the ROM's start-up, to the copyright screen
     }
 };
+
+// Pixels inside and outside the paused picture's place that differ between two pictures.
+std::pair<int, int> Differences(const QImage& a, const QImage& b) {
+    const QRect paused{int(kWindowPausedX), int(kWindowPausedY), int(kPausedPictureWidth),
+                       int(kPausedPictureHeight)};
+    int inside = 0, outside = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++(paused.contains(x, y) ? inside : outside);
+    return {inside, outside};
+}
+
+TEST_F(FullScreenTest, ThePausedPictureShowsInTheWindowWhilePaused) {
+    const QImage running = window->video()->lastPicture();
+    ASSERT_EQ(running.size(), QSize(256, 192));
+    window->SetPaused(true);
+    QTest::qWait(200);
+    const auto [inside, outside] = Differences(running, window->video()->lastPicture());
+    EXPECT_GT(inside, 500) << "the paused picture is drawn over the frame";
+    EXPECT_EQ(outside, 0);
+
+    window->SetPaused(false);
+    QTest::qWait(200);
+    EXPECT_EQ(Differences(running, window->video()->lastPicture()), std::pair(0, 0));
+
+    program.settings.bPausedInfo = 0;
+    window->SetPaused(true);
+    QTest::qWait(200);
+    EXPECT_EQ(Differences(running, window->video()->lastPicture()), std::pair(0, 0))
+        << "without bPausedInfo the frame stays as it is";
+}
 
 TEST_F(FullScreenTest, PictureScaledByAWholeFactorCentredOnBlackWithScanLines) {
     const QSize windowed = window->video()->size();
