@@ -83,6 +83,16 @@ void digitalFrame(Bench& b, int frame) {
     for (uint32_t t = 0, i = 0; t < length; t += 200, ++i) b.ay(8, uint8_t((i + frame) & 15), t);
 }
 
+// A silent chip left alone: tone A set up at volume 0 in the first frame.
+void silentFrame(Bench& b, int frame) {
+    if (frame == 0) b.ay(7, 0x3E, 0), b.ay(0, 100, 0), b.ay(8, 0, 0);
+}
+
+// A tone set once and left sounding.
+void heldToneFrame(Bench& b, int frame) {
+    if (frame == 0) b.ay(7, 0x3E, 0), b.ay(0, 100, 0), b.ay(8, 15, 0);
+}
+
 // The beeper toggled every 150 T-states.
 void beeperFrame(Bench& b, int) {
     const uint32_t length = b.m->sound.geometry.frameLength;
@@ -117,6 +127,8 @@ int main() {
         measure("  AY busy (writes every 64 T)", busyFrame, lowPass);
         measure("  AY digital (writes every 200 T)", digitalFrame, lowPass);
         measure("  beeper (edge every 150 T)", beeperFrame, lowPass);
+        measure("  AY silent, left alone", silentFrame, lowPass);
+        measure("  AY tone held, left alone", heldToneFrame, lowPass);
     }
     return 0;
 }

@@ -10,6 +10,7 @@ namespace quib {
 
 struct FrameTiming {
     uint32_t frameLength = 69888;
+    uint32_t cpuClock = 3500000; // T-states a second; the AY runs at half of it
     uint32_t lineLength = 224;
     uint32_t firstLineEvent = 14392;
     uint32_t lastLineEvent = 57400;

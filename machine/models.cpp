@@ -68,6 +68,7 @@ FrameTiming TimingFor(TimingClass timing) {
     case TimingClass::Spectrum128:
     case TimingClass::SpectrumPlus3:
         t.frameLength = 70908, t.lineLength = 228;
+        t.cpuClock = 3546900;
         t.firstLineEvent = 14420, t.lastLineEvent = 58196;
         t.intLength = 36;
         t.linePhaseA = 32, t.linePhaseB = 24, t.linePhaseC = 44;

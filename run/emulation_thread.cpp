@@ -55,6 +55,8 @@ void showStatistics(Emulation& e) {
 
 void runCycle(Emulation& e) {
     const FrameSteps& s = e.steps;
+    e.pacing.frameLength = e.machine.timing.frameLength;
+    e.pacing.cpuClock = e.machine.timing.cpuClock;
     WaitForFrame(e.pacing, e.host, e.pacingStyle.load(kRelaxed), e.settings.dwCycleMS.load(),
                  &e.stopRequest);
 

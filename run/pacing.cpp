@@ -49,7 +49,10 @@ uint64_t SmoothPeriod(const Pacing& pacing, uint32_t cycleMs) {
     const uint64_t f = pacing.counterFrequency;
     const uint64_t perSecond = f > pacing.counterCorrection ? f - pacing.counterCorrection : f;
     // 64 bits: a fast counter times dwCycleMS overflows 32.
-    return perSecond * cycleMs / 1000;
+    if (!pacing.frameLength || !pacing.cpuClock) return perSecond * cycleMs / 1000;
+    // cycleMs in parts of 20 ms, each the frame's T-states over the clock.
+    const uint64_t ns = uint64_t(cycleMs) * 1000000 * pacing.frameLength * 50 / pacing.cpuClock;
+    return perSecond * ns / 1000000000;
 }
 
 void WaitSmooth(Pacing& pacing, const Host& host, uint32_t cycleMs, const std::atomic<bool>* stop) {

@@ -30,6 +30,11 @@ struct Pacing {
     // Counter ticks before the due time at which the smooth wait wakes to
     // spin: a little more than the system's recent wake-up delays.
     uint64_t spinStretch = 0;
+    // The machine's own frame: dwCycleMS 20 is its real speed, one frame of
+    // frameLength T-states at cpuClock (19.97 ms on the 48K, 20.48 ms on the
+    // Pentagon), so its sound plays at the pitch it makes. 0: plain
+    // milliseconds.
+    uint32_t frameLength = 0, cpuClock = 0;
 };
 
 // The smooth period of `cycleMs` in counter ticks.

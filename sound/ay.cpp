@@ -64,20 +64,33 @@ constexpr uint8_t kRegisterMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F
                                         0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 constexpr uint8_t kPowerOnRegisters[16] = {0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
 
-constexpr uint32_t kStep = 1u << 16; // one envelope step in the position
+constexpr uint32_t kStep = kAyEnvelopeStep;
+constexpr uint32_t kPhaseMask = kAyCycle - 1, kHalfCycle = kAyCycle / 2;
 
+// A tone cycle is 16 AY clocks of two T-states each per period step, so a
+// sample of T T-states holds T / (32 x period) cycles. Periods 0-2 are two or
+// more cycles a sample: far above what the samples can carry, they hold the
+// channel's level (a whole number of cycles a sample).
 uint32_t toneStepFor(const AyState& ay, unsigned channel) {
     const uint32_t period = ay.regs[2 * channel + 1] * 256u + ay.regs[2 * channel];
-    return period ? 0x40000u / period : 0x40000u;
+    const uint64_t step = (uint64_t(ay.tStatesPerSample) << (kAyPhaseBits - 16)) / 32;
+    if (period <= 2) {
+        const uint64_t cycles = (step / (period ? period : 1) + kHalfCycle) / kAyCycle;
+        return uint32_t(cycles * kAyCycle);
+    }
+    return uint32_t(step / period);
 }
 
 uint32_t noiseStepFor(const AyState& ay) {
     return ay.regs[6] ? 0x10000u / ay.regs[6] : 0x10000u;
 }
 
+// The envelope moves a step every 16 AY clocks of its period: as fast as a
+// tone of the same period cycles. Period 0 counts as half of period 1.
 uint32_t envelopeStepFor(const AyState& ay) {
     const uint32_t period = ay.regs[12] * 256u + ay.regs[11];
-    return period ? 0x40000u / period : 0x80000u;
+    const uint64_t step = uint64_t(ay.tStatesPerSample) * (kStep >> 16) / 32;
+    return period ? uint32_t(step / period) : uint32_t(2 * step);
 }
 
 // The repeating shapes go back a whole cycle after step 31; the others hold
@@ -144,13 +157,39 @@ void RecordAyWrite(MachineState& m, unsigned reg, uint8_t value, uint32_t tstate
 
 void ResetAy(AyState& ay, const uint8_t* registers) {
     const uint8_t* r = registers ? registers : kPowerOnRegisters;
+    const uint32_t grid = ay.tStatesPerSample;
     ay = AyState{};
+    ay.tStatesPerSample = grid;
     for (unsigned i = 0; i < 16; ++i) ay.regs[i] = r[i] & kRegisterMasks[i];
     for (unsigned c = 0; c < 3; ++c) ay.toneStep[c] = toneStepFor(ay, c);
     ay.noiseStep = ay.noiseStepNow = noiseStepFor(ay);
     ay.envStep = ay.envStepNow = envelopeStepFor(ay);
     recomputeEnvelopeInUse(ay);
     computeMix(ay, 0, true);
+}
+
+void SetAySampleGrid(AyState& ay, uint32_t frameLength, uint32_t samples) {
+    if (!samples) return;
+    ay.tStatesPerSample = uint32_t((uint64_t(frameLength) << 16) / samples);
+    for (unsigned c = 0; c < 3; ++c) ay.toneStep[c] = toneStepFor(ay, c);
+    ay.envStep = ay.envStepNow = envelopeStepFor(ay);
+}
+
+bool AyIsSilent(const AyState& ay) {
+    const uint8_t mixer = ay.regs[7];
+    const unsigned shape = ay.regs[13] & 15;
+    const uint32_t step = ay.envPos / kStep;
+    // Past its first ramp a shape that does not repeat holds its last level.
+    const bool envelopeHeld = step >= 16 && envelopeRewind(ay) == 16;
+    const bool envelopeAtZero = envelopeHeld && EnvelopeShapeTable[shape][31] == 0;
+    for (unsigned c = 0; c < 3; ++c) {
+        const bool toneOn = !(mixer & (1u << c)) || ay.digital;
+        const bool noiseOn = !(mixer & (8u << c));
+        if (!toneOn && !noiseOn) continue;
+        const uint8_t volume = ay.regs[8 + c];
+        if (volume & 0x10 ? !envelopeAtZero : (volume & 0x0F) != 0) return false;
+    }
+    return true;
 }
 
 void ApplyAyWrite(AyState& ay, unsigned reg, uint8_t value) {
@@ -170,8 +209,8 @@ void ApplyAyWrite(AyState& ay, unsigned reg, uint8_t value) {
         const uint32_t period = ay.regs[2 * c + 1] * 256u + ay.regs[2 * c];
         // A channel already further into its cycle than the new period allows
         // turns over at the next sample.
-        if (ay.tonePhase[c] / ay.toneStep[c] >= period)
-            ay.tonePhase[c] = (0x20000u - step) & 0xFFFF;
+        if (ay.toneStep[c] && ay.tonePhase[c] / ay.toneStep[c] >= period)
+            ay.tonePhase[c] = (2 * kAyCycle - step) & kPhaseMask;
         ay.toneStep[c] = step;
         break;
     }
@@ -189,7 +228,8 @@ void ApplyAyWrite(AyState& ay, unsigned reg, uint8_t value) {
     case 11:
     case 12: ay.envStep = envelopeStepFor(ay); break;
     case 13:
-        ay.envPos = 0;
+        // Each sample takes the level at its middle: half a step in.
+        ay.envPos = kStep / 2;
         ay.envStepNow = ay.envStep;
         break;
     default: break;
@@ -239,9 +279,9 @@ uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count,
     uint32_t mixLevel = 16; // the level the mix was last worked out for; none yet
     for (uint32_t i = 0; i < count; ++i, ++pos) {
         if (envInUse) {
-            const uint32_t level = shape[(envPos >> 16) & 31];
+            const uint32_t level = shape[(envPos / kStep) & 31];
             envPos += envStepNow;
-            if ((envPos >> 16) > 31) envPos -= rewind;
+            if (envPos / kStep > 31) envPos -= rewind;
             if (level != mixLevel) {
                 computeMix(ay, mixLevel = level, false);
                 for (unsigned c = 0; c < 3; ++c)
@@ -258,16 +298,16 @@ uint32_t SynthesiseAy(AyState& ay, uint8_t* block, uint32_t pos, uint32_t count,
         int32_t channel[3];
         for (unsigned c = 0; c < 3; ++c) {
             const uint32_t before = phase[c];
-            const uint32_t after = (before + step[c]) & 0xFFFF;
+            const uint32_t after = (before + step[c]) & kPhaseMask;
             phase[c] = after;
             channel[c] = noiseOut ? noiseAmp[c] : -noiseAmp[c];
             if (!amp[c]) continue;
-            const bool high = (after & 0x8000) != 0;
-            if (!((before ^ after) & 0x8000)) {
+            const bool high = (after & kHalfCycle) != 0;
+            if (!((before ^ after) & kHalfCycle)) {
                 channel[c] += high ? amp[c] : -amp[c];
             } else {
                 // An edge inside the sample: weigh both levels by their time.
-                const int64_t b = int64_t((before < 0x8000 ? 0x8000u : 0x10000u) - before);
+                const int64_t b = int64_t((before < kHalfCycle ? kHalfCycle : kAyCycle) - before);
                 const int64_t a = int64_t(step[c]) - b;
                 channel[c] += int32_t((high ? a - b : b - a) * amp[c] / int64_t(step[c]));
             }

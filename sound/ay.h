@@ -22,8 +22,17 @@ extern const int32_t (&AyDacLevel)[16];
 void RecordAyWrite(MachineState& m, unsigned reg, uint8_t value, uint32_t tstate);
 
 // Sets the synthesiser from 16 register bytes (a loaded snapshot), or from
-// the power-on set (all 0, mixer 0xFF) when `registers` is null.
+// the power-on set (all 0, mixer 0xFF) when `registers` is null. The sample
+// grid stays.
 void ResetAy(AyState& ay, const uint8_t* registers = nullptr);
+
+// The sample grid: `samples` samples span a frame of `frameLength` T-states.
+void SetAySampleGrid(AyState& ay, uint32_t frameLength, uint32_t samples);
+
+// True when no channel can make a sound until the next register write: each
+// has its tone and noise off, or a fixed volume 0, or the envelope holding
+// at 0. Such a chip is not synthesised at all.
+bool AyIsSilent(const AyState& ay);
 
 // The synthesiser's side of a register write.
 void ApplyAyWrite(AyState& ay, unsigned reg, uint8_t value);

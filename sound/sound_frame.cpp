@@ -23,19 +23,15 @@ void synthesiseAyBlock(SoundState& s) {
         return SynthesiseAy(s.ay, block, pos, count, right, stereo);
     };
     if (s.ayEventCount == 0) {
-        // A chip left alone keeps sounding for a while, then costs nothing.
-        if (s.aySilentFrames < kAySilentFrames) {
-            ++s.aySilentFrames;
-            synthesise(0, samples);
-        }
+        // A chip left alone sounds as its registers say; a silent one costs nothing.
+        if (!AyIsSilent(s.ay)) synthesise(0, samples);
         return;
     }
     const AyEvent* events = s.ayEvents.data();
     const uint32_t n = s.ayEventCount;
     uint32_t pos = uint32_t(uint64_t(samples) * events[0].tstate / s.geometry.frameLength);
     pos = std::min(pos, samples);
-    if (s.aySilentFrames < kAySilentFrames) synthesise(0, pos);
-    s.aySilentFrames = 0;
+    if (!AyIsSilent(s.ay)) synthesise(0, pos);
 
     uint32_t remainders = 0;
     for (uint32_t i = 0; i + 1 < n; ++i) {
@@ -61,23 +57,29 @@ void synthesiseAyBlock(SoundState& s) {
 
 } // namespace
 
-SoundGeometry SoundGeometryFor(uint32_t frameLength) {
+SoundGeometry SoundGeometryFor(uint32_t frameLength, uint32_t cpuClock) {
     SoundGeometry g;
     g.frameLength = frameLength;
     g.baseRate = frameLength * 50 / kTStatesPerSample;
     g.samplesPerFrame = g.baseRate / 50 + 1;
+    g.sampleRate =
+        frameLength
+            ? uint32_t((uint64_t(g.samplesPerFrame) * cpuClock + frameLength / 2) / frameLength)
+            : g.baseRate;
     return g;
 }
 
 void ResetSound(MachineState& m) {
     SoundState& s = m.sound;
-    s.geometry = SoundGeometryFor(m.timing.frameLength);
+    s.geometry = SoundGeometryFor(m.timing.frameLength, m.timing.cpuClock);
     s.beeperBlock.fill(kSilence);
     s.ayBlock.fill(kSilence);
     s.ayBlockRight.fill(kSilence);
     s.beeperHighStart = 0;
-    ResetAy(s.ay);
-    s.aySilentFrames = kAySilentFrames;
+    SetAySampleGrid(s.ay, s.geometry.frameLength, s.geometry.samplesPerFrame);
+    // The chip keeps its registers: sound turned on, or a recording started,
+    // after a program set a tone hears it at once.
+    ResetAy(s.ay, m.ports.ay.data());
     s.ayEventCount = 0;
     s.output.streamsStale = true;
 }

@@ -80,7 +80,7 @@ void SoundStreamsRemake(MachineState& m, const Settings& settings, const Host& h
     const uint32_t bytes = kSoundSlots * g.samplesPerFrame;
     bool made = true;
     for (int stream : {BeeperStream, AyStream})
-        made = made && host.soundCreateStream(host.context, stream, g.baseRate, bytes);
+        made = made && host.soundCreateStream(host.context, stream, g.sampleRate, bytes);
     if (!made) {
         // Half a pair is no use: the device mixes the two.
         if (host.soundReleaseStream)
@@ -90,10 +90,10 @@ void SoundStreamsRemake(MachineState& m, const Settings& settings, const Host& h
     }
     out.streamsExist = true;
     out.stereoWanted = AyStereoSetting(settings) != AyMono;
-    out.rightStream =
-        out.stereoWanted && host.soundCreateStream(host.context, AyRightStream, g.baseRate, bytes);
+    out.rightStream = out.stereoWanted &&
+                      host.soundCreateStream(host.context, AyRightStream, g.sampleRate, bytes);
     out.samplesPerFrame = g.samplesPerFrame;
-    out.baseRate = g.baseRate;
+    out.baseRate = g.sampleRate;
     const int32_t volume = settings.lVolume.load(std::memory_order_relaxed);
     const uint32_t rate = streamRate(out, settings.dwFrequency.load(std::memory_order_relaxed));
     const std::vector<uint8_t> silence(bytes, kSilence);

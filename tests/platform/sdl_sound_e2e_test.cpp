@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/z80.h"
+#include "machine/ports.h"
 #include "machine/reset.h"
 #include "platform/headless_input.h"
 #include "platform/sdl_sound.h"
@@ -93,6 +94,57 @@ TEST(SdlSoundE2e, BeepInBasicReachesTheDeviceAtItsPitch) {
     const Tone tone = longestTone(samples, sound.deviceRate(), 32 * 256, 4);
     EXPECT_NEAR(tone.hz, expected, expected * 0.01);
     EXPECT_NEAR(tone.seconds, 1.0, 0.05);
+}
+
+TEST(SdlSoundE2e, AnAyToneReachesTheDeviceAtTheChipsPitch) {
+    // Channel A at period 0xFB: the AY's clock (half the processor's) over
+    // 16 x 251, through the device's resampling from the rate the samples
+    // are made at.
+    const struct {
+        MachineModel model;
+        double ayClock;
+    } cases[] = {{Model128, 1773450}, {ModelPentagon, 1750000}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const auto file = dir.path / "out.raw";
+        UseAudioDriver("disk", file);
+        SdlSound sound;
+        sound.maxRateTrim = 0; // the pitch is the stream's own
+        const Host host = SoundHost(sound);
+        Settings settings;
+        auto m = std::make_unique<MachineState>();
+        m->iZXModel = m->model = c.model;
+        ResetMachine(*m);
+        SoundSetUp(*m, settings, host);
+        ASSERT_TRUE(m->sound.output.streamsExist);
+        for (auto [reg, value] : {std::pair{7, 0x3E}, {0, 0xFB}, {1, 0}, {8, 15}}) {
+            PortWrite(*m, 0xFFFD, uint8_t(reg));
+            PortWrite(*m, 0xBFFD, uint8_t(value));
+        }
+        // A frame's sound for every frame the device has played, as in the
+        // test above; the processor is not needed.
+        const SoundOutputState& out = m->sound.output;
+        const uint32_t size = out.samplesPerFrame, length = kSoundSlots * size;
+        const int64_t early = int64_t(sound.bufferFrames) * out.baseRate / 48000 / 2;
+        int64_t played = 0;
+        uint32_t last = 0;
+        for (int64_t frames = 0; frames < 100; ++frames) {
+            while (frames && played + early < frames * size) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const uint32_t now = sound.streamPosition(AyStream);
+                const uint32_t step = (now + length - last) % length;
+                played += step < length / 2 ? step : int64_t(step) - length;
+                last = now;
+            }
+            SoundFrameTick(*m, settings, host);
+            if (frames == 0) last = sound.streamPosition(AyStream);
+        }
+        SoundRelease(*m, host);
+        const double expected = c.ayClock / (16 * 251);
+        const Tone tone = longestTone(ReadRawSamples(file), sound.deviceRate(), 0, 4);
+        EXPECT_NEAR(tone.hz, expected, expected * 0.0005) << ModelName(c.model);
+        EXPECT_GT(tone.seconds, 0.5) << ModelName(c.model); // unbroken by an underrun
+    }
 }
 
 TEST(SdlSoundE2e, WithSoundOffTheEmulationOpensNothing) {

@@ -91,6 +91,27 @@ TEST(SmoothPacing, SpinsToThePeriodShortenedByTheCorrection) {
     EXPECT_NEAR(double(s[7] - s[6]), double(period), slack);
 }
 
+TEST(SmoothPacing, RealSpeedIsTheMachinesOwnFrameTime) {
+    // dwCycleMS 20 is one frame of the machine's T-states at its clock; other
+    // speeds in proportion. Microseconds, less the correction's share.
+    const struct {
+        uint32_t frameLength, cpuClock, cycleMs;
+        double us;
+    } cases[] = {{69888, 3500000, 20, 19968},
+                 {70908, 3546900, 20, 19991.54},
+                 {71680, 3500000, 20, 20480},
+                 {71680, 3500000, 40, 40960},
+                 {0, 0, 20, 20000}};
+    for (const auto& c : cases) {
+        FakeClock clock;
+        Pacing pacing = smoothFrom(clock);
+        pacing.frameLength = c.frameLength, pacing.cpuClock = c.cpuClock;
+        const double share = double(FakeClock::kFrequency - kCounterCorrection) / 1e6;
+        EXPECT_NEAR(double(SmoothPeriod(pacing, c.cycleMs)), c.us * share, 1.0)
+            << c.frameLength << " at " << c.cycleMs;
+    }
+}
+
 TEST(SmoothPacing, SleepsTheUsualWakeUpDelayAndSpinsOnlyAMargin) {
     FakeClock clock;
     const Host host = clock.host();

@@ -9,6 +9,7 @@
 
 #include "sound/ay.h"
 #include "tests/sound/sound_rig.h"
+#include "tests/sound/tone.h"
 
 namespace quib::test {
 namespace {
@@ -172,13 +173,19 @@ TEST(Ay, TonePeriodsGiveFourOverPeriodCyclesPerSample) {
 }
 
 TEST(Ay, AnEdgeInsideASampleWeighsBothLevels) {
-    // Period 12: a third of a cycle per sample. The first edge falls in the
-    // middle of sample 1, the second just after the start of sample 3.
+    // Period 12: about a third of a cycle per sample. Each sample is the time
+    // spent high less the time spent low, over the sample.
     SoundRig rig;
     const std::vector<uint8_t> samples = play(rig, {{7, kOnlyToneA}, {0, 12}, {8, 15}}, 1);
-    EXPECT_EQ(std::vector<uint8_t>(samples.begin(), samples.begin() + 4),
-              (std::vector<uint8_t>{108, 128, 148,
-                                    128 + (1 - 21844) * kAyFullLevel / 21845 * 20 / kAyFullLevel}));
+    const double perSample = 70908.0 / 554 / (32 * 12); // cycles
+    for (int n = 0; n < 9; ++n) {
+        double high = 0; // of the sample's time
+        for (int k = 0; k < 1000; ++k) {
+            const double at = (n + (k + 0.5) / 1000) * perSample;
+            high += (at - std::floor(at) >= 0.5) / 1000.0;
+        }
+        EXPECT_NEAR(samples[n], 128 + 20 * (2 * high - 1), 1.0) << "sample " << n;
+    }
 }
 
 TEST(Ay, TonePeriodsZeroToTwoHoldOneLevel) {
@@ -259,28 +266,115 @@ TEST(Ay, DigitalWritesAtOneMomentBlendIntoOneSample) {
     EXPECT_EQ(block[553], 128 + 64);
 }
 
-TEST(Ay, FallsSilentNinetyFiveFramesAfterItsLastWrite) {
-    SoundRig rig;
-    const std::vector<uint8_t> silent(rig.samplesPerFrame(), 128);
-    rig.tick();
-    EXPECT_EQ(rig.lastAy(), silent) << "silent until first written";
+// The models with an AY, and its clock: half the processor's.
+const struct {
+    MachineModel model;
+    double ayClock;
+} kAyModels[] = {{Model128, 1773450},
+                 {ModelPlus2, 1773450},
+                 {ModelPlus2A, 1773450},
+                 {ModelPlus3, 1773450},
+                 {ModelPentagon, 1750000}};
 
-    play(rig, {{7, kOnlyToneA}, {0, 100}, {8, 15}}, 1);
-    for (int f = 1; f <= 95; ++f) {
-        rig.tick();
-        ASSERT_NE(rig.lastAy(), silent) << "frame " << f << " after the write";
+TEST(Ay, AToneSetOnceStillSoundsTenSecondsLater) {
+    for (const auto& c : kAyModels) {
+        SoundRig rig(c.model);
+        play(rig, {{7, kOnlyToneA}, {0, 0xFB}, {8, 15}}, 1);
+        std::vector<uint8_t> last;
+        for (int f = 0; f < 500; ++f) last = play(rig, {}, 1);
+        // 440 Hz at about 27400 samples a second: 62 samples a cycle.
+        EXPECT_EQ(*std::min_element(last.begin(), last.end()), 128 - 20) << ModelName(c.model);
+        EXPECT_EQ(*std::max_element(last.begin(), last.end()), 128 + 20) << ModelName(c.model);
+        EXPECT_NEAR(risingEdges(last), last.size() / 62.0, 1.0) << ModelName(c.model);
     }
-    rig.tick();
-    EXPECT_EQ(rig.lastAy(), silent) << "frame 96 after the write";
+}
 
-    // The next write wakes it from its own sample on.
-    rig.ay(0, 100, 35454);
+TEST(Ay, OnlyAChipThatCannotSoundIsLeftSilent) {
+    // Register writes, frames run after them, and whether anything is heard.
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint8_t, uint8_t>> writes;
+        int frames;
+        bool silent;
+    } cases[] = {
+        {"power-on", {}, 1, true},
+        {"tone on, volume 0", {{7, kOnlyToneA}, {0, 100}}, 3, true},
+        {"tone and noise off, volume 15", {{7, 0x3F}, {8, 15}}, 3, true},
+        {"tone at volume 15", {{7, kOnlyToneA}, {0, 100}, {8, 15}}, 3, false},
+        {"noise at volume 15", {{7, kOnlyNoiseA}, {6, 5}, {8, 15}}, 3, false},
+        {"envelope decaying", {{7, kOnlyToneA}, {0, 100}, {8, 0x10}, {12, 8}, {13, 0}}, 1, false},
+        {"envelope decayed to 0 and held",
+         {{7, kOnlyToneA}, {0, 100}, {8, 0x10}, {11, 1}, {13, 0}},
+         3,
+         true},
+        {"envelope decayed and held high",
+         {{7, kOnlyToneA}, {0, 100}, {8, 0x10}, {11, 1}, {13, 11}},
+         3,
+         false},
+        {"envelope repeating", {{7, kOnlyToneA}, {0, 100}, {8, 0x10}, {11, 1}, {13, 8}}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SoundRig rig;
+        const std::vector<uint8_t> silent(rig.samplesPerFrame(), 128);
+        play(rig, c.writes, c.frames);
+        EXPECT_EQ(AyIsSilent(rig.m->sound.ay), c.silent) << c.what;
+        rig.tick();
+        EXPECT_EQ(rig.lastAy() == silent, c.silent) << c.what;
+    }
+}
+
+TEST(Ay, AWriteWakesASilentChipFromItsOwnSampleOn) {
+    SoundRig rig;
+    play(rig, {{7, kOnlyToneA}, {0, 100}}, 2);
+    rig.ay(8, 15, 35454); // the middle of the 128's frame
     rig.tick();
     const std::vector<uint8_t>& block = rig.lastAy();
     EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 277),
               std::vector<uint8_t>(277, 128));
     EXPECT_NE(std::vector<uint8_t>(block.begin() + 277, block.end()),
               std::vector<uint8_t>(554 - 277, 128));
+}
+
+// Ten seconds of channel A after `writes`, measured at the rate the samples
+// are made at.
+Tone measureChannelA(MachineModel model, const std::vector<std::pair<uint8_t, uint8_t>>& writes,
+                     int middle) {
+    SoundRig rig(model);
+    const std::vector<uint8_t> samples = play(rig, writes, 500);
+    return longestTone(samples, rig.m->sound.geometry.sampleRate, middle);
+}
+
+TEST(Ay, TonePitchIsTheChipClockOverSixteenPeriodsOnEveryModel) {
+    for (const auto& c : kAyModels) {
+        for (uint16_t period : {0x010, 0x0FB, 0xA00, 0xFFF}) {
+            const Tone tone = measureChannelA(
+                c.model,
+                {{7, kOnlyToneA}, {0, uint8_t(period)}, {1, uint8_t(period >> 8)}, {8, 15}}, 128);
+            const double expected = c.ayClock / (16.0 * period);
+            EXPECT_NEAR(tone.hz, expected, expected * 0.0005)
+                << ModelName(c.model) << " period " << period;
+            EXPECT_GT(tone.seconds, 9.9) << ModelName(c.model) << " period " << period;
+        }
+    }
+}
+
+TEST(Ay, EnvelopePitchIsTheChipClockOver256PeriodsOnEveryModel) {
+    // A held tone level (period 0) shaped by the repeating falling saw: one
+    // rise through the middle of its swing each cycle of 16 steps.
+    for (const auto& c : kAyModels) {
+        for (uint16_t period : {0x004, 0x020, 0x0FB}) {
+            const Tone tone = measureChannelA(c.model,
+                                              {{7, kOnlyToneA},
+                                               {8, 0x10},
+                                               {11, uint8_t(period)},
+                                               {12, uint8_t(period >> 8)},
+                                               {13, 8}},
+                                              118);
+            const double expected = c.ayClock / (256.0 * period);
+            EXPECT_NEAR(tone.hz, expected, expected * 0.0005)
+                << ModelName(c.model) << " envelope period " << period;
+        }
+    }
 }
 
 TEST(Ay, A48KNeverHearsTheAyPorts) {
@@ -310,7 +404,7 @@ TEST(Ay, ResetTakesASnapshotsRegistersMasked) {
     EXPECT_EQ(ay.regs[6], 0x1F);
     EXPECT_EQ(ay.regs[8], 0x1F);
     EXPECT_EQ(ay.regs[13], 0x0E);
-    EXPECT_EQ(ay.toneStep[0], 0x40000u / 0x234);
+    EXPECT_NEAR(double(ay.toneStep[0]) / kAyCycle, 69888.0 / 547 / (32 * 0x234), 1e-6);
     EXPECT_EQ(ay.noiseStep, 0x10000u / 0x1F);
     EXPECT_TRUE(ay.envInUse);
     ResetAy(ay);

@@ -11,18 +11,20 @@ TEST(SoundOutput, FrameGeometryFollowsTheModel) {
     const struct {
         MachineModel model;
         uint32_t frameLength, baseRate, samples;
-    } cases[] = {{Model48K, 69888, 27300, 547},
-                 {Model128, 70908, 27698, 554},
-                 {ModelPlus3, 70908, 27698, 554},
-                 {ModelPentagon, 71680, 28000, 561}};
+        uint32_t sampleRate; // the samples of a frame over its time: x clock / frameLength
+    } cases[] = {{Model48K, 69888, 27300, 547, 27394},       // 3500000
+                 {Model128, 70908, 27698, 554, 27712},       // 3546900
+                 {ModelPlus3, 70908, 27698, 554, 27712},     // 3546900
+                 {ModelPentagon, 71680, 28000, 561, 27393}}; // 3500000
     for (const auto& c : cases) {
         SoundRig rig(c.model);
         const SoundGeometry& g = rig.m->sound.geometry;
         EXPECT_EQ(g.frameLength, c.frameLength) << ModelName(c.model);
         EXPECT_EQ(g.baseRate, c.baseRate) << ModelName(c.model);
         EXPECT_EQ(g.samplesPerFrame, c.samples) << ModelName(c.model);
+        EXPECT_EQ(g.sampleRate, c.sampleRate) << ModelName(c.model);
         for (const HeadlessSoundStream& s : rig.headless.sound.streams) {
-            EXPECT_EQ(s.sampleRate, c.baseRate);
+            EXPECT_EQ(s.sampleRate, c.sampleRate);
             EXPECT_EQ(s.bytes, std::vector<uint8_t>(12 * c.samples, 128)) << "silent at first";
             EXPECT_TRUE(s.playing);
         }
@@ -32,7 +34,7 @@ TEST(SoundOutput, FrameGeometryFollowsTheModel) {
 TEST(SoundOutput, SpeedSetsThePlaybackRate) {
     const struct {
         uint32_t stored, speed, rate;
-    } cases[] = {{50, 50, 27300}, {40, 40, 21840}, {27702, 50, 27300}, {22050, 39, 21294}};
+    } cases[] = {{50, 50, 27394}, {40, 40, 21915}, {27702, 50, 27394}, {22050, 39, 21367}};
     for (const auto& c : cases) {
         Settings settings;
         settings.dwFrequency = c.stored;
@@ -47,7 +49,7 @@ TEST(SoundOutput, SpeedSetsThePlaybackRate) {
     }
     SoundRig rig(Model48K);
     SetSoundSpeed(*rig.m, rig.settings, rig.host, 70);
-    EXPECT_EQ(rig.headless.sound.streams[BeeperStream].sampleRate, 27300u * 70 / 50);
+    EXPECT_EQ(rig.headless.sound.streams[BeeperStream].sampleRate, 27394u * 70 / 50);
     SetSoundVolume(*rig.m, rig.settings, rig.host, -1250);
     EXPECT_EQ(rig.headless.sound.streams[AyStream].volume, -1250);
     EXPECT_EQ(GetSoundVolume(*rig.m, rig.settings, rig.host), -1250);
@@ -135,7 +137,7 @@ TEST(SoundOutput, AModelChangeRemakesTheStreamsForItsFrame) {
     rig.tick();
     for (const HeadlessSoundStream& s : rig.headless.sound.streams) {
         EXPECT_EQ(s.bytes.size(), 12u * 561);
-        EXPECT_EQ(s.sampleRate, 28000u);
+        EXPECT_EQ(s.sampleRate, 27393u); // 561 x 3500000 / 71680
     }
     EXPECT_EQ(rig.written[AyStream].back().size(), 561u);
 }

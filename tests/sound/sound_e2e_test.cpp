@@ -28,17 +28,18 @@ int runQuibrun(const std::string& arguments, std::string& output) {
 
 TEST(SoundE2e, BeepInBasicGivesMiddleCForASecond) {
     // The ROM times BEEP's loop for a 3.5 MHz clock: middle C takes 13372
-    // T-states a cycle, so a machine with a longer frame sounds sharper. The
-    // WAV plays frames at 50 a second.
+    // T-states a cycle, so the 128's faster clock sounds sharper. The WAV
+    // plays the machine's own time: a frame's samples over its T-states.
     const struct {
         const char* model;
         const char* menu;    // keys that reach BASIC
         const char* command; // as typed
         unsigned keys;       // in the command
-        uint32_t rate, samplesPerFrame, frameLength;
+        uint32_t rate, samplesPerFrame;
+        double clock;
     } cases[] = {
-        {"48k", "", "{CS+SS}{SS+Z}1,0\\n", 6, 27300, 547, 69888},
-        {"128", "{CS+6}\\n", "BORDER 2: BEEP 1,0\\n", 19, 27698, 554, 70908},
+        {"48k", "", "{CS+SS}{SS+Z}1,0\\n", 6, 27394, 547, 3500000}, // 547 x 3500000 / 69888
+        {"128", "{CS+6}\\n", "BORDER 2: BEEP 1,0\\n", 19, 27712, 554, 3546900}, // / 70908
     };
     for (const auto& c : cases) {
         ScratchDir dir;
@@ -59,11 +60,38 @@ TEST(SoundE2e, BeepInBasicGivesMiddleCForASecond) {
         // Every frame: 12 for each key typed, then 100.
         EXPECT_EQ(sound.samples.size(), (c.keys * 12 + 100) * c.samplesPerFrame) << c.model;
 
-        const double expected = c.frameLength * 50.0 / 13372; // 261.6 Hz at 3.5 MHz
+        const double expected = c.clock / 13372; // 261.7 Hz at 3.5 MHz
         const Tone tone = longestTone(sound.samples, sound.sampleRate, 160);
         EXPECT_NEAR(tone.hz, expected, expected * 0.01) << c.model;
         EXPECT_NEAR(tone.seconds, 1.0, 0.05) << c.model;
     }
+}
+
+TEST(SoundE2e, ASnapshotSavedWhileATonePlaysOpensSounding) {
+    // Channel A at period 251 set from BASIC, saved, and opened by another run
+    // that records from the start: 1773450 / 16 / 251 = 441.6 Hz at once.
+    ScratchDir dir;
+    const auto snapshot = dir.path / "tone.z80", wav = dir.path / "tone.wav";
+    std::string out;
+    ASSERT_EQ(runQuibrun("--model 128 --frames 150 --type '{CS+6}\\n' --frames 50 --type 'out "
+                         "65533,7: out 49149,62: out 65533,0: out 49149,251: out 65533,1: out "
+                         "49149,0: out 65533,8: out 49149,15: out 65533,8: out 49149,15\\n' "
+                         "--frames 200 --save " +
+                             snapshot.string(),
+                         out),
+              0)
+        << out;
+    ASSERT_EQ(
+        runQuibrun("--open " + snapshot.string() + " --audio " + wav.string() + " --frames 100",
+                   out),
+        0)
+        << out;
+    WavSound sound;
+    std::string error;
+    ASSERT_TRUE(ReadWav(wav, sound, error)) << error;
+    const Tone tone = longestTone(sound.samples, sound.sampleRate, 128);
+    EXPECT_NEAR(tone.hz, 1773450.0 / 16 / 251, 441.6 * 0.0005);
+    EXPECT_GT(tone.seconds, 1.9) << "sounding from the first frame";
 }
 
 TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
@@ -100,7 +128,7 @@ TEST(SoundE2e, BasicOutsToTheAyPlayA440ToneOnChannelA) {
          "out 65533,8: out 49149,15: out 65533,8: out 49149,15\n");
     for (int f = 0; f < 80; ++f) runFrame(m);
 
-    EXPECT_EQ(m.sound.ay.toneStep[0], 0x40000u / 252);
+    EXPECT_NEAR(double(m.sound.ay.toneStep[0]) / kAyCycle, 70908.0 / 554 / (32 * 252), 1e-6);
     EXPECT_EQ(m.sound.ay.toneAmp[0], kAyFullLevel);
     EXPECT_EQ(m.sound.ay.toneAmp[1] + m.sound.ay.toneAmp[2] + m.sound.ay.noiseAmp[0] +
                   m.sound.ay.noiseAmp[1] + m.sound.ay.noiseAmp[2],

@@ -41,7 +41,7 @@ int recordAudio(Runner& r, const char* path) {
     r.settings.bSound = 1;
     quib::SoundSetUp(m, r.settings, r.host);
     std::string error;
-    if (!r.wav.open(path, m.sound.geometry.baseRate, error)) {
+    if (!r.wav.open(path, m.sound.geometry.sampleRate, error)) {
         std::fprintf(stderr, "quibrun: --audio: %s\n", error.c_str());
         return 1;
     }
