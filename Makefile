@@ -20,7 +20,10 @@ test: build
 	cd build && ctest -j $(JOBS) --output-on-failure --timeout 900
 
 # The desktop program; `make run FILE=game.tap` opens a file at start-up.
-run: build
+# Only the program and what it embeds are built, not the tests and tools.
+run: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target quib
 	build/shell/quib $(FILE)
 
 # `make install PREFIX=/usr DESTDIR=/tmp/stage`: the program, its desktop

@@ -1,5 +1,8 @@
 #pragma once
 
+// A label the user can click: the main window's credit and link labels are
+// these, each connected to what its click does.
+
 #include <QLabel>
 
 namespace cdmenu {

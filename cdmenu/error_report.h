@@ -1,5 +1,9 @@
 #pragma once
 
+// The one way cdmenu reports a failure (a file that will not open or play):
+// a message box over the window concerned. The media player and the forms
+// call it.
+
 class QString;
 class QWidget;
 

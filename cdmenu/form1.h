@@ -1,5 +1,9 @@
 #pragma once
 
+// The main window of the CD front-end: it opens the "sensation" window
+// (form2.h) and plays the disc's videos through the media player
+// (media_player.h).
+
 #include <QString>
 #include <QWidget>
 

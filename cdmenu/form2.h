@@ -1,5 +1,8 @@
 #pragma once
 
+// The second window of the CD front-end, opened from the main window's
+// button: a picture and the makers' words (disc_content.h).
+
 #include <QDialog>
 
 class QFrame;

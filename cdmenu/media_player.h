@@ -1,5 +1,8 @@
 #pragma once
 
+// The video player the main window embeds: it opens a file from the disc,
+// plays it into a VideoDisplay and reports failures through error_report.h.
+
 #include <QString>
 #include <QWidget>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading the disc's text files, whatever encoding their authors used; the
+// forms fill their text boxes through it.
+
 #include <QString>
 
 class QByteArray;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The picture of the media player: a widget that draws the frames arriving
+// at its video sink. media_player.h owns one per player.
+
 #include <QVideoFrame>
 #include <QWidget>
 

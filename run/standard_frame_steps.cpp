@@ -31,6 +31,11 @@ void ApplyMachineSettings(MachineState& m, const Settings& s) {
     if (IsKnownModel(model)) m.iZXModel = model; // an unknown code keeps the default
 }
 
+void SetConfiguredModel(Settings& settings, MachineState& m, MachineModel model) {
+    settings.iZXModel = model;
+    m.iZXModel = model;
+}
+
 FrameSteps StandardFrameSteps(ProgramParts& parts) {
     FrameSteps s;
     s.context = &parts;

@@ -19,4 +19,8 @@ FrameSteps StandardFrameSteps(ProgramParts& parts);
 // Copies into the machine the settings it reads itself, the configured model included.
 void ApplyMachineSettings(MachineState& m, const Settings& settings);
 
+// Makes `model` the configured one: the setting and the machine's copy of it,
+// which opens and resets read. The live model (m.model) follows at the next reset.
+void SetConfiguredModel(Settings& settings, MachineState& m, MachineModel model);
+
 } // namespace quib

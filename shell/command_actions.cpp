@@ -7,63 +7,77 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "shell/main_window.h"
+
 namespace quib {
 
 namespace {
 
 using C = CommandId;
+using W = MainWindow;
 
 // Commands without a menu item have a text only for the shortcut editors and
 // the tests; the user never sees it.
 constexpr CommandLook kLooks[] = {
-    {C::OpenCurrent, "Open Current File", "", "", "", false},
-    {C::Open, "&Open...", "F2", "Opens an existing ZX Spectrum file", "Open [F2]", false},
-    {C::Save, "&Save", "F7", "Saves a snapshot of the emulated ZX Spectrum", "Save [F7]", false},
+    {C::OpenCurrent, "Open Current File", "", "", "", false, &W::commandOpenCurrent},
+    {C::Open, "&Open...", "F2", "Opens an existing ZX Spectrum file", "Open [F2]", false,
+     &W::commandOpen},
+    {C::Save, "&Save", "F7", "Saves a snapshot of the emulated ZX Spectrum", "Save [F7]", false,
+     &W::commandSave},
     {C::SaveAs, "Save &As...", "Alt+F7",
-     "Saves a snapshot of the emulated ZX Spectrum with a new name", "", false},
-    {C::Pause, "&Pause", "F3", "Pauses or restarts the emulated ZX Spectrum", "Pause [F3]", true},
-    {C::Reset, "&Reset", "F5", "Resets the emulated ZX Spectrum", "Reset [F5]", false},
+     "Saves a snapshot of the emulated ZX Spectrum with a new name", "", false, &W::commandSaveAs},
+    {C::Pause, "&Pause", "F3", "Pauses or restarts the emulated ZX Spectrum", "Pause [F3]", true,
+     &W::commandPause},
+    {C::Reset, "&Reset", "F5", "Resets the emulated ZX Spectrum", "Reset [F5]", false,
+     &W::commandReset},
     {C::PokeMemory, "Poke &Memory...", "", "Enters values in the emulated ZX Spectrum's memory", "",
-     false},
+     false, &W::commandPokeMemory},
     {C::Properties, "Properties", "", "Displays the properties of the open ZX Spectrum file", "",
-     false},
-    {C::RecentLast, "Open Most Recent File", "Alt+F2", "", "", false},
-    {C::Exit, "E&xit", "", "Quits the emulator", "", false},
-    {C::NormalSize, "Normal Size", "Alt+1", "", "", false},
-    {C::DoubleSize, "Double Size", "Alt+2", "", "", false},
-    {C::Faster, "Faster", "Alt+Num+", "", "", false},
-    {C::Slower, "Slower", "Alt+Num-", "", "", false},
-    {C::MaximumSpeed, "Maximum Speed", "Alt+Num*", "", "", false},
-    {C::NormalSpeed, "Normal Speed", "Alt+Num/", "", "", false},
-    {C::NextModel, "Next Model", "Alt+F10", "", "", false},
-    {C::ModelPlus, "ZX Spectrum +", "Ctrl+Alt+End, Ctrl+Alt+Num1", "", "", false},
-    {C::ModelPlus2, "ZX Spectrum +2", "Ctrl+Alt+Down, Ctrl+Alt+Num2", "", "", false},
-    {C::ModelPlus3, "ZX Spectrum +3", "Ctrl+Alt+PgDown, Ctrl+Alt+Num3", "", "", false},
-    {C::Toolbar, "&Toolbar", "", "Shows or hides the toolbar", "", true},
-    {C::StatusBar, "Status &Bar", "", "Shows or hides the status bar", "", true},
+     false, &W::commandProperties},
+    {C::RecentLast, "Open Most Recent File", "Alt+F2", "", "", false, &W::commandOpenNewest},
+    {C::Exit, "E&xit", "", "Quits the emulator", "", false, &W::commandExit},
+    {C::NormalSize, "Normal Size", "Alt+1", "", "", false, &W::commandNormalSize},
+    {C::DoubleSize, "Double Size", "Alt+2", "", "", false, &W::commandDoubleSize},
+    {C::Faster, "Faster", "Alt+Num+", "", "", false, &W::commandFaster},
+    {C::Slower, "Slower", "Alt+Num-", "", "", false, &W::commandSlower},
+    {C::MaximumSpeed, "Maximum Speed", "Alt+Num*", "", "", false, &W::commandMaximumSpeed},
+    {C::NormalSpeed, "Normal Speed", "Alt+Num/", "", "", false, &W::commandNormalSpeed},
+    {C::NextModel, "Next Model", "Alt+F10", "", "", false, &W::commandNextModel},
+    {C::ModelPlus, "ZX Spectrum +", "Ctrl+Alt+End, Ctrl+Alt+Num1", "", "", false,
+     &W::commandModelPlus},
+    {C::ModelPlus2, "ZX Spectrum +2", "Ctrl+Alt+Down, Ctrl+Alt+Num2", "", "", false,
+     &W::commandModelPlus2},
+    {C::ModelPlus3, "ZX Spectrum +3", "Ctrl+Alt+PgDown, Ctrl+Alt+Num3", "", "", false,
+     &W::commandModelPlus3},
+    {C::Toolbar, "&Toolbar", "", "Shows or hides the toolbar", "", true, &W::commandToolbar},
+    {C::StatusBar, "Status &Bar", "", "Shows or hides the status bar", "", true,
+     &W::commandStatusBar},
     // Keypad Enter counts as Enter.
     {C::FullScreen, "&Full Screen", "F4, Alt+Return, Alt+Enter", "Toggles Full Screen mode",
-     "Full Screen [F4]", true},
-    {C::Sound, "&Sound", "F8", "Enables or disables sound output", "Sound [F8]", true},
-    {C::Options, "&Options...", "F9", "Sets Options", "Options [F9]", false},
-    {C::InsertDiskA, "Insert Disk in Drive A", "Alt+Ins", "", "", false},
-    {C::InsertDiskB, "Insert Disk in Drive B", "Alt+Home", "", "", false},
-    {C::SpareInsertDisk, "", "Alt+PgUp", "", "", false},
-    {C::EjectDiskA, "Eject Drive A", "Alt+Del", "", "", false},
-    {C::EjectDiskB, "Eject Drive B", "Alt+End", "", "", false},
-    {C::SpareEjectDisk, "", "Alt+PgDown", "", "", false},
-    {C::Statistics, "Statistics", "Alt+D", "", "", false},
-    {C::TapeBrowser, "Tape Browser", "Alt+T", "", "", false},
-    {C::ContentionTiming, "Contention Timing", "Alt+U", "", "", false},
-    {C::TzxPlayStop, "Start or Stop the Tape", "Alt+Pause", "", "", false},
-    {C::DisplayInformation, "Display Information", "Alt+X", "", "", false},
-    {C::HelpTopics, "&Help Topics", "", "Lists Help topics", "", false},
-    {C::TipOfTheDay, "Tip of the &Day...", "", "Displays a Tip of the Day", "", false},
+     "Full Screen [F4]", true, &W::commandFullScreen},
+    {C::Sound, "&Sound", "F8", "Enables or disables sound output", "Sound [F8]", true,
+     &W::commandSound},
+    {C::Options, "&Options...", "F9", "Sets Options", "Options [F9]", false, &W::commandOptions},
+    {C::InsertDiskA, "Insert Disk in Drive A", "Alt+Ins", "", "", false, &W::commandInsertDiskA},
+    {C::InsertDiskB, "Insert Disk in Drive B", "Alt+Home", "", "", false, &W::commandInsertDiskB},
+    {C::SpareInsertDisk, "", "Alt+PgUp", "", "", false, nullptr},
+    {C::EjectDiskA, "Eject Drive A", "Alt+Del", "", "", false, &W::commandEjectDiskA},
+    {C::EjectDiskB, "Eject Drive B", "Alt+End", "", "", false, &W::commandEjectDiskB},
+    {C::SpareEjectDisk, "", "Alt+PgDown", "", "", false, nullptr},
+    {C::Statistics, "Statistics", "Alt+D", "", "", false, &W::commandStatistics},
+    {C::TapeBrowser, "Tape Browser", "Alt+T", "", "", false, &W::commandTapeBrowser},
+    {C::ContentionTiming, "Contention Timing", "Alt+U", "", "", false, &W::commandContentionTiming},
+    {C::TzxPlayStop, "Start or Stop the Tape", "Alt+Pause", "", "", false, &W::commandTzxPlayStop},
+    {C::DisplayInformation, "Display Information", "Alt+X", "", "", false,
+     &W::commandDisplayInformation},
+    {C::HelpTopics, "&Help Topics", "", "Lists Help topics", "", false, &W::commandHelpTopics},
+    {C::TipOfTheDay, "Tip of the &Day...", "", "Displays a Tip of the Day", "", false,
+     &W::commandTipOfTheDay},
     // The blank before the shortcut is the item's own.
-    {C::KeyboardHelp, "&48K Keyboard ", "Alt+F1", "Toggles ZX Spectrum 48K Keyboard Help", "",
-     true},
+    {C::KeyboardHelp, "&48K Keyboard ", "Alt+F1", "Toggles ZX Spectrum 48K Keyboard Help", "", true,
+     &W::commandKeyboardHelp},
     {C::About, "&About quib", "", "Displays program information, version number, and copyright", "",
-     false},
+     false, &W::commandAbout},
 };
 
 constexpr const char* kPopupHelp[] = {
@@ -98,9 +112,9 @@ QString PopupHelp(int index) {
     return QString::fromLatin1(kPopupHelp[index]);
 }
 
-CommandActions::CommandActions(QWidget* parent) : QObject(parent), window_(parent) {
+CommandActions::CommandActions(MainWindow* window) : QObject(window), window_(window) {
     for (const CommandLook& look : kLooks) {
-        auto* a = new QAction(QString::fromLatin1(look.text), parent);
+        auto* a = new QAction(QString::fromLatin1(look.text), window);
         a->setObjectName(QString("command%1").arg(int(look.id)));
         a->setShortcuts(CommandKeys(look));
         // The window holds every action, so the keys work in full screen
@@ -109,10 +123,11 @@ CommandActions::CommandActions(QWidget* parent) : QObject(parent), window_(paren
         a->setStatusTip(QString::fromLatin1(look.help));
         a->setToolTip(QString::fromLatin1(look.toolTip));
         a->setCheckable(look.checkable);
-        const CommandId id = look.id;
-        connect(a, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
-        parent->addAction(a);
-        actions_[id] = a;
+        if (look.slot) connect(a, &QAction::triggered, window, look.slot);
+        // A checkable action flips itself when triggered; the state decides.
+        connect(a, &QAction::triggered, window, &MainWindow::refreshView);
+        window->addAction(a);
+        actions_[look.id] = a;
         for (const QKeySequence& key : a->shortcuts())
             if (key[0].keyboardModifiers() & Qt::KeypadModifier)
                 keypadKeys_[key[0].toCombined()] = a;

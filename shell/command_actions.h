@@ -1,8 +1,12 @@
 #pragma once
 // One QAction per command number: its menu text, its keys, its status-bar
 // help and its toolbar tooltip, so that the menu, the toolbar and the keys
-// are one thing. The actions carry no behaviour: `triggered` hands the
-// command number to whoever dispatches it (the main window).
+// are one thing. Each action's `triggered` is connected straight to its slot
+// on the main window, named in the same row of the table, and then to the
+// window's refreshView, so what the window shows follows every command.
+//
+// A new command: a number in command_ids.h, a row in command_actions.cpp, a
+// slot declared in main_window.h and written in a main_window_*commands.cpp.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +21,9 @@ class QKeySequence;
 
 namespace quib {
 
-// What a command looks like; one row per command number.
+class MainWindow;
+
+// What a command looks like and what carries it out; one row per command number.
 struct CommandLook {
     CommandId id;
     const char* text;    // menu text with its & mnemonic
@@ -25,6 +31,7 @@ struct CommandLook {
     const char* help;    // status-bar help while the item or button is highlighted
     const char* toolTip; // toolbar tooltip
     bool checkable;
+    void (MainWindow::*slot)(); // null: the key is taken and does nothing
 };
 
 // Every command's look, in command order.
@@ -40,15 +47,12 @@ QString PopupHelp(int index);
 class CommandActions : public QObject {
     Q_OBJECT
   public:
-    // The actions are children of `parent`; their shortcuts work while it is
-    // the active window.
-    explicit CommandActions(QWidget* parent);
+    // The actions are children of `window`; their shortcuts work while it is
+    // the active window, and each is connected to its slot there.
+    explicit CommandActions(MainWindow* window);
 
     QAction* action(CommandId id) const;
     const std::map<CommandId, QAction*>& all() const { return actions_; }
-
-  signals:
-    void commandTriggered(CommandId id);
 
   protected:
     // Qt's shortcuts do not tell keypad keys apart on every platform; the

@@ -10,6 +10,7 @@
 #include "shell/dialogs/dialog_pictures.h"
 #include "shell/display_information.h"
 #include "shell/main_window.h"
+#include "shell/open_display.h"
 #include "shell/program.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
@@ -35,7 +36,7 @@ void WritePresentLog(const QString& path, const quib::QtHost& desktop, uint64_t 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const auto app = quib::OpenDisplay(argc, argv);
     QApplication::setApplicationName("quib");
     QApplication::setApplicationVersion(QUIB_VERSION);
     QApplication::setWindowIcon(quib::ProgramIcon());
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(
         "file", "A snapshot, tape, disk or other file to open at start-up. A name with blanks "
                 "may be given unquoted: the arguments are joined with single blanks.");
-    parser.process(app);
+    parser.process(*app);
     // The file's name, taken whole even when the shell split it at blanks.
     const QString fileName = parser.positionalArguments().join(' ');
 
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
     quib::Program program;
     quib::LoadProgramSettings(program);
     if (!quib::DisplaySupported()) {
-        std::fprintf(stderr, "quib: there is no screen to show the window on\n");
-        return 0;
+        std::fprintf(
+            stderr, "quib needs a display (X11 or Wayland) to show its window: it has no screen\n");
+        return 1;
     }
     quib::InstallDesktopDevices(program);
     quib::InstallQtHost(program, desktop);

@@ -56,17 +56,27 @@ class ModelBadgePart : public QWidget {
     QIcon badge_;
 };
 
+// The two lamps are painted together; a word-carrying child over each gives
+// it a tooltip and a name for screen readers.
 class LampsPart : public QWidget {
   public:
     explicit LampsPart(QWidget* parent) : QWidget(parent) {
-        setToolTip(QStringLiteral("DISK / TAPE"));
+        setAccessibleName(tr("Drive lamps"));
+        disk_.label = new QWidget(this);
+        disk_.label->setObjectName("diskLamp");
+        disk_.label->setAccessibleName(tr("DISK lamp"));
+        tape_.label = new QWidget(this);
+        tape_.label->setObjectName("tapeLamp");
+        tape_.label->setAccessibleName(tr("TAPE lamp"));
+        describe();
     }
-    bool disk() const { return disk_; }
-    bool tape() const { return tape_; }
+    bool disk() const { return disk_.lit; }
+    bool tape() const { return tape_.lit; }
     void set(bool disk, bool tape) {
-        if (disk == disk_ && tape == tape_) return;
-        disk_ = disk;
-        tape_ = tape;
+        if (disk == disk_.lit && tape == tape_.lit) return;
+        disk_.lit = disk;
+        tape_.lit = tape;
+        describe();
         update();
     }
 
@@ -78,11 +88,40 @@ class LampsPart : public QWidget {
         const QRectF r = fitted(rect(), kLampsSize);
         p.translate(r.topLeft());
         p.scale(r.width() / kLampsSize.width(), r.height() / kLampsSize.height());
-        lamp(p, QRectF(1, 3, 13, 9), disk_, QColor(40, 220, 60), QColor(30, 70, 35));
-        lamp(p, QRectF(16, 3, 13, 9), tape_, QColor(255, 170, 0), QColor(85, 60, 20));
+        lamp(p, kDiskBox, disk_.lit, QColor(40, 220, 60), QColor(30, 70, 35));
+        lamp(p, kTapeBox, tape_.lit, QColor(255, 170, 0), QColor(85, 60, 20));
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        const QRectF r = fitted(rect(), kLampsSize);
+        const qreal scale = r.width() / kLampsSize.width();
+        const auto place = [&](QWidget* label, QRectF box) {
+            label->setGeometry(
+                QRectF(r.topLeft() + box.topLeft() * scale, box.size() * scale).toAlignedRect());
+        };
+        place(disk_.label, kDiskBox);
+        place(tape_.label, kTapeBox);
     }
 
   private:
+    struct Lamp {
+        QWidget* label = nullptr;
+        bool lit = false;
+    };
+    static constexpr QRectF kDiskBox{1, 3, 13, 9};
+    static constexpr QRectF kTapeBox{16, 3, 13, 9};
+
+    void describe() {
+        const QString disk = disk_.lit ? tr("DISK: the disk drive's motor is on")
+                                       : tr("DISK: the disk drive's motor is off");
+        const QString tape =
+            tape_.lit ? tr("TAPE: the tape is in use") : tr("TAPE: the tape is idle");
+        disk_.label->setToolTip(disk);
+        disk_.label->setAccessibleDescription(disk);
+        tape_.label->setToolTip(tape);
+        tape_.label->setAccessibleDescription(tape);
+    }
+
     static void lamp(QPainter& p, QRectF box, bool lit, QColor on, QColor off) {
         p.setPen(QPen(QColor(40, 40, 40), 0.8));
         QLinearGradient shine(box.topLeft(), box.bottomLeft());
@@ -93,8 +132,8 @@ class LampsPart : public QWidget {
         p.drawRoundedRect(box, 2, 2);
     }
 
-    bool disk_ = false;
-    bool tape_ = false;
+    Lamp disk_;
+    Lamp tape_;
 };
 
 MainStatusBar::MainStatusBar(Program& program, const QtHost& desktop, QWidget* picture,

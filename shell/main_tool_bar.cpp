@@ -55,6 +55,10 @@ void MainToolBar::addCommands(const CommandActions& actions) {
         addWidget(button);
         return button;
     };
+    running_ = ToolbarIcon(ToolbarPicture::PauseRunning);
+    paused_ = ToolbarIcon(ToolbarPicture::PausePaused);
+    soundOff_ = ToolbarIcon(ToolbarPicture::SoundOff);
+    soundOn_ = ToolbarIcon(ToolbarPicture::SoundOn);
     add(C::Reset, ToolbarPicture::Reset);
     add(C::Open, ToolbarPicture::Open);
     add(C::Save, ToolbarPicture::Save);
@@ -66,17 +70,20 @@ void MainToolBar::addCommands(const CommandActions& actions) {
     add(C::Options, ToolbarPicture::Options);
 }
 
-void MainToolBar::UpdateToolbar(bool paused, bool soundOn) {
+void MainToolBar::showState(bool paused, bool soundOn) {
     if (!pause_) return;
-    if (paused != showsPaused_) {
-        showsPaused_ = paused;
-        pause_->setIcon(
-            ToolbarIcon(paused ? ToolbarPicture::PausePaused : ToolbarPicture::PauseRunning));
-    }
-    if (soundOn != showsSoundOn_) {
-        showsSoundOn_ = soundOn;
-        sound_->setIcon(ToolbarIcon(soundOn ? ToolbarPicture::SoundOn : ToolbarPicture::SoundOff));
-    }
+    const QIcon& pause = paused ? paused_ : running_;
+    if (pause_->icon().cacheKey() != pause.cacheKey()) pause_->setIcon(pause);
+    const QIcon& sound = soundOn ? soundOn_ : soundOff_;
+    if (sound_->icon().cacheKey() != sound.cacheKey()) sound_->setIcon(sound);
+}
+
+bool MainToolBar::showsPaused() const {
+    return pause_ && pause_->icon().cacheKey() == paused_.cacheKey();
+}
+
+bool MainToolBar::showsSoundOn() const {
+    return sound_ && sound_->icon().cacheKey() == soundOn_.cacheKey();
 }
 
 } // namespace quib

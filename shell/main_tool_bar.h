@@ -3,6 +3,7 @@
 // Options. The buttons share the command actions (text, keys, tooltip,
 // status-bar help, enabled state); Full Screen shows itself pressed in full
 // screen, while Pause and Sound show their state by their image instead.
+#include <QIcon>
 #include <QToolBar>
 
 class QToolButton;
@@ -19,21 +20,22 @@ class MainToolBar : public QToolBar {
     // The nine items, once the actions exist.
     void addCommands(const CommandActions& actions);
 
-    // The images of Pause and Sound follow the state. Save's greying and Full
-    // Screen's pressed look come with their actions.
-    void UpdateToolbar(bool paused, bool soundOn);
+    // The images of Pause and Sound for the state (the window's refreshView
+    // calls it). Save's greying and Full Screen's pressed look come with their
+    // actions.
+    void showState(bool paused, bool soundOn);
 
     // For tests: the button of a toolbar item, and which image it shows.
     QToolButton* pauseButton() const { return pause_; }
     QToolButton* soundButton() const { return sound_; }
-    bool showsPaused() const { return showsPaused_; }
-    bool showsSoundOn() const { return showsSoundOn_; }
+    bool showsPaused() const;
+    bool showsSoundOn() const;
 
   private:
     QToolButton* pause_ = nullptr;
     QToolButton* sound_ = nullptr;
-    bool showsPaused_ = false;
-    bool showsSoundOn_ = false;
+    // Each button's two images, made once.
+    QIcon running_, paused_, soundOff_, soundOn_;
 };
 
 } // namespace quib

@@ -12,11 +12,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
 #include "run/statistics_line.h"
 #include "shell/center_dialog.h"
+#include "shell/command_actions.h"
 #include "shell/dialogs/dialog_pictures.h"
 #include "shell/display_information.h"
 #include "shell/main_status_bar.h"
@@ -78,23 +80,28 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     statusBar_ = new MainStatusBar(program, desktop, video_, this);
     setStatusBar(statusBar_);
     statusBar_->setVisible(program.settings.bStatus.load() != 0);
-    connect(this, &MainWindow::statusRefreshRequested, statusBar_,
-            &MainStatusBar::refreshFromUserInterface);
 
     desktop.window = this;
-    desktop.refreshTitle = [this](std::string_view) { RefreshTitle(); };
+    // The file door names the file as soon as an open begins (before a tape
+    // browser, say); opens at start-up may come from the emulation thread.
+    desktop.refreshTitle = [this](std::string_view) {
+        if (QThread::currentThread() == thread())
+            refreshView();
+        else
+            QMetaObject::invokeMethod(this, &MainWindow::refreshView, Qt::QueuedConnection);
+    };
     program.showStatistics = [this](const EmulationStatistics& s) { showStatistics(s); };
     program.refreshStatus = [this] { statusBar_->RefreshStatus(false); };
     SetDialogPlacementRules({[&s = program.settings] { return s.bCenterDialogs.load() != 0; },
                              [this] { return inFullScreen(); }});
 
     createActions();
-    createToolbar();
+    toolBar_->addCommands(*actions_);
     // A full-screen rate the screens do not offer falls back to their own.
     if (RefreshRateList().size() < 2) program.settings.dwDDrawFS = 0;
     const Rect& rc = program.settings.rcClient;
     SizeWindowForVideo(rc.right - rc.left, rc.bottom - rc.top);
-    RefreshTitle();
+    refreshView();
 
     // Another program taking the focus pauses the emulation; coming back does not resume it.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -109,19 +116,12 @@ MainWindow::~MainWindow() {
     SetDialogPlacementRules({}); // they refer to this window
 }
 
-void MainWindow::createToolbar() {
-    toolBar_->addCommands(*actions_);
-    const auto update = [this] {
-        toolBar_->UpdateToolbar(isPaused(), program_.settings.bSound.load() != 0);
-    };
-    connect(this, &MainWindow::toolbarStateChanged, toolBar_, update);
-    update();
-}
-
 void MainWindow::startEmulation() {
     StartEmulation(*program_.emulation, this);
-    QTimer::singleShot(0, this, &MainWindow::RefreshTitle);
-    if (!isActiveWindow()) SetPaused(true);
+    if (!isActiveWindow())
+        SetPaused(true);
+    else
+        refreshView();
 }
 
 void MainWindow::SizeWindowForVideo(int width, int height) {
@@ -137,16 +137,55 @@ void MainWindow::SizeWindowForVideo(int width, int height) {
     if (!miss.isNull()) resize(size() + miss);
 }
 
-void MainWindow::RefreshTitle() {
+void MainWindow::refreshView() {
+    using C = CommandId;
+    const Settings& s = program_.settings;
+    const bool paused = isPaused();
+    const bool fullScreen = inFullScreen();
+    const bool soundOn = s.bSound.load() != 0;
+    // Published for the emulation thread, which draws the frame for it.
+    desktop_.fullScreen = fullScreen;
+
+    if (actions_) {
+        const auto set = [this](C id, bool checked) { actions_->action(id)->setChecked(checked); };
+        set(C::Pause, paused);
+        set(C::Toolbar, s.bToolbar.load() != 0);
+        set(C::StatusBar, s.bStatus.load() != 0);
+        set(C::FullScreen, fullScreen);
+        set(C::Sound, soundOn);
+        set(C::KeyboardHelp, program_.machine.video.keyboardHelp);
+        actions_->action(C::Save)->setEnabled(!program_.files.currentFileName.empty());
+        actions_->action(C::Sound)->setEnabled(soundDevice_);
+        for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
+            actions_->action(id)->setEnabled(!fullScreen);
+    }
+    toolBar_->showState(paused, soundOn);
+
+    // Full screen has the picture alone: no bars, no menu bar, no pointer.
+    menuBar()->setVisible(!fullScreen);
+    toolBar_->setVisible(!fullScreen && s.bToolbar.load() != 0);
+    statusBar_->setVisible(!fullScreen && s.bStatus.load() != 0);
+    video_->setPointerHidden(fullScreen);
+
+    showCaption();
+    statusBar_->refreshFromUserInterface();
+}
+
+void MainWindow::showCaption() {
     const std::string& file = program_.files.currentFileName;
-    setWindowTitle(WindowCaption(file, program_.machine.model));
+    const MachineModel model = program_.machine.model;
+    const QString newest = file.empty() ? QString() : newestFile(program_);
+    const QString made =
+        QString::fromStdString(file) + '\n' + QString::number(model) + '\n' + newest;
+    if (made == captionShown_) return;
+    captionShown_ = made;
+    setWindowTitle(WindowCaption(file, model));
     if (file.empty()) {
-        setWindowIcon(ModelIcon(program_.machine.model));
+        setWindowIcon(ModelIcon(model));
     } else {
         QFileIconProvider icons;
-        setWindowIcon(icons.icon(QFileInfo(newestFile(program_))));
+        setWindowIcon(icons.icon(QFileInfo(newest)));
     }
-    emit statusRefreshRequested();
 }
 
 bool MainWindow::isPaused() const {
@@ -154,52 +193,36 @@ bool MainWindow::isPaused() const {
 }
 
 void MainWindow::SetPaused(bool pause) {
-    Emulation* e = program_.emulation.get();
-    if (!e) return;
-    if (pause) {
-        if (!e->paused.load())
+    if (Emulation* e = program_.emulation.get()) {
+        if (pause && !e->paused.load())
             PauseEmulation(*e);
-        else
-            ShowPaused(true, false);
-    } else {
-        if (e->paused.load())
+        else if (!pause && e->paused.load())
             ResumeEmulation(*e);
-        else
-            ShowPaused(false, false);
+        else if (pause) // paused already, so the lock is this thread's
+            quib::ShowPaused(program_.machine, program_.host, true, false);
     }
-    emit toolbarStateChanged();
-}
-
-void MainWindow::ShowPaused(bool paused, bool redraw) {
-    if (!program_.emulation) return;
-    std::lock_guard lock(program_.emulation->emulationLock);
-    quib::ShowPaused(program_.machine, program_.host, paused, redraw);
+    refreshView();
 }
 
 bool MainWindow::inFullScreen() const {
-    return desktop_.fullScreen.load();
+    return isFullScreen();
 }
 
-void MainWindow::ToggleFullScreen() {
-    const bool entering = !inFullScreen();
-    if (entering) {
+void MainWindow::toggleFullScreen() {
+    if (!inFullScreen()) {
         windowedGeometry_ = saveGeometry();
-        menuBar()->hide();
-        desktop_.fullScreen = true;
         showFullScreen();
+        refreshView();
     } else {
-        desktop_.fullScreen = false;
         showNormal();
-        menuBar()->show();
+        refreshView();
         restoreGeometry(windowedGeometry_);
     }
-    video_->setFullScreenLook(entering);
+    video_->update();
     video_->setFocus();
     // The frame on show is in the old layout: draw the machine again in the new one.
-    if (program_.emulation) {
-        std::lock_guard lock(program_.emulation->emulationLock);
-        RedrawStoppedMachine(program_.machine, program_.host);
-    }
+    PauseBracket bracket(*this);
+    bracket.redraw();
 }
 
 void MainWindow::showFullScreenMenu(QPoint at) {
@@ -224,13 +247,16 @@ void MainWindow::showStatistics(const EmulationStatistics& s) {
 }
 
 bool MainWindow::openDroppedFile(const QString& fileName) {
-    PauseBracket bracket(*this);
-    FileContext files = program_.fileContext();
-    // A failed drop leaves the dropped name current.
-    const bool opened =
-        OpenFileByName(files, fileName.toStdString(), desktop_.heldModifiers.load(), false);
-    if (opened) RefreshTitle();
-    ShowPaused(true, true);
+    bool opened = false;
+    {
+        PauseBracket bracket(*this);
+        FileContext files = program_.fileContext();
+        // A failed drop leaves the dropped name current.
+        opened =
+            OpenFileByName(files, fileName.toStdString(), desktop_.heldModifiers.load(), false);
+        bracket.redraw();
+    }
+    refreshView();
     return opened;
 }
 
@@ -274,7 +300,7 @@ void MainWindow::shutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     SetPaused(true);
-    if (inFullScreen()) ToggleFullScreen();
+    if (inFullScreen()) toggleFullScreen();
     SaveProgramSettings(program_);
     StopProgram(program_);
     desktop_.refreshTitle = nullptr;

@@ -2,7 +2,8 @@
 // The main window: toolbar, picture and status bar, its caption and icon,
 // sizing, drag and drop, pausing on deactivation, full screen and the
 // orderly shut-down. Commands hang on it as slots (main_window_commands.cpp),
-// each touching the machine inside a PauseBracket.
+// each touching the machine inside a PauseBracket: the window thread reaches
+// the machine only through one. refreshView derives what the window shows.
 #include <QMainWindow>
 #include <QString>
 
@@ -41,19 +42,14 @@ class MainWindow : public QMainWindow {
     // Resizes the window, keeping its top-left corner, so that the picture
     // becomes width x height pixels.
     void SizeWindowForVideo(int width, int height);
-    // The caption and icon: the current file's name, or the model's name and icon.
-    void RefreshTitle();
 
+    // The emulation's state, which only the engine keeps: paused or running.
     bool isPaused() const;
-    // Pauses or resumes the emulation; a pause of a paused emulation or a
-    // resume of a running one just shows the state again.
+    // Pauses or resumes the emulation; pausing a paused one presents its
+    // picture again. Commands use a PauseBracket rather than this.
     void SetPaused(bool pause);
-    // The picture says paused or not; with `redraw` the stopped machine's
-    // screen is drawn anew. Call with the emulation paused for a redraw.
-    void ShowPaused(bool paused, bool redraw);
 
-    // Full screen or back, the picture following; the emulation must be paused.
-    void ToggleFullScreen();
+    // The window's own state: full screen or not.
     bool inFullScreen() const;
 
     // The statistics line over the picture, refreshed once a second.
@@ -66,18 +62,22 @@ class MainWindow : public QMainWindow {
     // Pause, save the settings, stop the emulation thread. Safe to call again.
     void shutDown();
 
-    // Carries out a command, whether from the menu, a button or a key
-    // (main_window_commands.cpp).
-    void dispatchCommand(CommandId id);
-    // Checks and greying of the commands as the state is now.
-    void refreshCommandStates();
     // The recent files in the ZX menu, newest first, just above Exit.
     void rebuildRecentFiles();
     // The recent-file entries now in the menu, newest first (for tests).
     QList<QAction*> recentFileActions() const { return recentActions_; }
 
   public slots:
-    // Commands, one per command number.
+    // What the window shows, derived from the engine's state and the
+    // window's own: the actions' checks and greying, the toolbar's images,
+    // the caption and icon, the status bar's model badge and the full-screen
+    // look (bars, menu bar, pointer). It keeps no copy of either; it runs
+    // after every command and every change of state.
+    void refreshView();
+
+    // The commands, one slot per row of the command table
+    // (command_actions.cpp), written in main_window_commands.cpp and
+    // main_window_machine_commands.cpp.
     void commandOpenCurrent();
     void commandOpen();
     void commandSave();
@@ -86,18 +86,27 @@ class MainWindow : public QMainWindow {
     void commandReset();
     void commandPokeMemory();
     void commandProperties();
-    void commandRecentFile(int command);
+    void commandOpenNewest(); // Alt+F2: the newest recent file
     void commandExit();
-    void commandWindowSize(int scale); // 1 normal, 2 double size
-    void commandSpeed(CommandId id);
-    void commandModel(CommandId id);
+    void commandNormalSize();
+    void commandDoubleSize();
+    void commandFaster();
+    void commandSlower();
+    void commandMaximumSpeed();
+    void commandNormalSpeed();
+    void commandNextModel();
+    void commandModelPlus();
+    void commandModelPlus2();
+    void commandModelPlus3();
     void commandToolbar();
     void commandStatusBar();
     void commandFullScreen();
     void commandSound();
     void commandOptions();
-    void commandInsertDisk(unsigned drive);
-    void commandEjectDisk(unsigned drive);
+    void commandInsertDiskA();
+    void commandInsertDiskB();
+    void commandEjectDiskA();
+    void commandEjectDiskB();
     void commandStatistics();
     void commandTapeBrowser();
     void commandContentionTiming();
@@ -108,12 +117,6 @@ class MainWindow : public QMainWindow {
     void commandKeyboardHelp();
     void commandAbout();
 
-  signals:
-    // The paused state or the full-screen state changed: the toolbar follows.
-    void toolbarStateChanged();
-    // The status bar should show the current state (RefreshStatus).
-    void statusRefreshRequested();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -122,13 +125,25 @@ class MainWindow : public QMainWindow {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    friend class PauseBracket; // pauses and reaches the machine for a command
+
     void createActions(); // main_window_menus.cpp, as is the menu bar
     void createMenus();
-    void createToolbar(); // the toolbar's buttons and their state
     void addRecentFileLater(const std::string& fileName);
+    // The caption and window icon: the current file's name, or the model's name and icon.
+    void showCaption();
+    // Full screen or back, the picture following; the emulation must be paused.
+    void toggleFullScreen();
+    // The commands' shared parts.
+    void openRecentFile(int command);
+    void sizeForScale(int scale); // 1 normal, 2 double size
+    void setCycle(uint32_t ms);
+    void switchModel(MachineModel model);
+    void insertDisk(unsigned drive);
+    void ejectDisk(unsigned drive);
     // Reset onto the configured model, inside a pause bracket: no current
     // file, the start-up noise on the screen.
-    void resetToConfiguredModel();
+    void resetToConfiguredModel(MachineState& m);
     void recordClientRect();
     void showFullScreenMenu(QPoint at);
     void showStatistics(const EmulationStatistics& statistics); // emulation thread
@@ -143,6 +158,7 @@ class MainWindow : public QMainWindow {
     QList<QAction*> recentActions_; // the entries and their separator
     bool soundDevice_ = true;       // a sound device was there at creation
     QByteArray windowedGeometry_;
+    QString captionShown_; // what the caption and icon were made from, so they are made once
     bool statisticsOn_ = false;
     bool shutDown_ = false;
 };

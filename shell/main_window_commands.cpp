@@ -1,7 +1,7 @@
-// The command dispatcher of the main window and the commands of files,
-// window and help; the machine's own commands (model, speed, disks, tape,
-// sound) are in main_window_machine_commands.cpp. Every command that
-// touches the machine runs in a PauseBracket.
+// The main window's commands of files, window and help; the machine's own
+// commands (model, speed, disks, tape, sound) are in
+// main_window_machine_commands.cpp. Every command that touches the machine
+// runs in a PauseBracket; the window's refreshView follows each of them.
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -24,79 +24,31 @@
 
 namespace quib {
 
-void MainWindow::dispatchCommand(CommandId id) {
-    using C = CommandId;
-    switch (id) {
-    case C::OpenCurrent: commandOpenCurrent(); break;
-    case C::Open: commandOpen(); break;
-    case C::Save: commandSave(); break;
-    case C::SaveAs: commandSaveAs(); break;
-    case C::Pause: commandPause(); break;
-    case C::Reset: commandReset(); break;
-    case C::PokeMemory: commandPokeMemory(); break;
-    case C::Properties: commandProperties(); break;
-    case C::RecentFirst:
-    case C::RecentLast: commandRecentFile(int(id)); break;
-    case C::Exit: commandExit(); break;
-    case C::NormalSize: commandWindowSize(1); break;
-    case C::DoubleSize: commandWindowSize(2); break;
-    case C::Faster:
-    case C::Slower:
-    case C::MaximumSpeed:
-    case C::NormalSpeed: commandSpeed(id); break;
-    case C::NextModel:
-    case C::ModelPlus:
-    case C::ModelPlus2:
-    case C::ModelPlus3: commandModel(id); break;
-    case C::Toolbar: commandToolbar(); break;
-    case C::StatusBar: commandStatusBar(); break;
-    case C::FullScreen: commandFullScreen(); break;
-    case C::Sound: commandSound(); break;
-    case C::Options: commandOptions(); break;
-    case C::InsertDiskA: commandInsertDisk(0); break;
-    case C::InsertDiskB: commandInsertDisk(1); break;
-    case C::EjectDiskA: commandEjectDisk(0); break;
-    case C::EjectDiskB: commandEjectDisk(1); break;
-    case C::SpareInsertDisk:
-    case C::SpareEjectDisk: break;
-    case C::Statistics: commandStatistics(); break;
-    case C::TapeBrowser: commandTapeBrowser(); break;
-    case C::ContentionTiming: commandContentionTiming(); break;
-    case C::TzxPlayStop: commandTzxPlayStop(); break;
-    case C::DisplayInformation: commandDisplayInformation(); break;
-    case C::HelpTopics: commandHelpTopics(); break;
-    case C::TipOfTheDay: commandTipOfTheDay(); break;
-    case C::KeyboardHelp: commandKeyboardHelp(); break;
-    case C::About: commandAbout(); break;
-    }
-    // A checkable action flips itself when triggered; the state decides.
-    refreshCommandStates();
-}
-
+// The file door shows the new caption itself (host.refreshTitle).
 void MainWindow::commandOpenCurrent() {
     PauseBracket bracket(*this);
     FileContext files = program_.fileContext();
-    if (OpenCurrentFile(files, desktop_.heldModifiers.load())) RefreshTitle();
-    ShowPaused(true, true);
+    OpenCurrentFile(files, desktop_.heldModifiers.load());
+    bracket.redraw();
 }
 
 void MainWindow::commandOpen() {
     PauseBracket bracket(*this);
     FileContext files = program_.fileContext();
-    if (OpenCommand(this, files, inFullScreen(), desktop_.heldModifiers.load())) RefreshTitle();
-    ShowPaused(true, true);
+    OpenCommand(this, files, inFullScreen(), desktop_.heldModifiers.load());
+    bracket.redraw();
 }
 
 void MainWindow::commandSave() {
     PauseBracket bracket(*this);
     FileContext files = program_.fileContext();
-    if (SaveCommand(this, files, inFullScreen(), desktop_.heldModifiers.load())) RefreshTitle();
+    SaveCommand(this, files, inFullScreen(), desktop_.heldModifiers.load());
 }
 
 void MainWindow::commandSaveAs() {
     PauseBracket bracket(*this);
     FileContext files = program_.fileContext();
-    if (SaveAsCommand(this, files, inFullScreen(), desktop_.heldModifiers.load())) RefreshTitle();
+    SaveAsCommand(this, files, inFullScreen(), desktop_.heldModifiers.load());
 }
 
 void MainWindow::commandPause() {
@@ -105,22 +57,26 @@ void MainWindow::commandPause() {
 
 void MainWindow::commandReset() {
     PauseBracket bracket(*this);
-    resetToConfiguredModel();
-    if (bracket.wasPaused()) ShowPaused(true, true);
+    resetToConfiguredModel(bracket.machine());
+    if (bracket.wasPaused()) bracket.redraw();
 }
 
 void MainWindow::commandPokeMemory() {
     PauseBracket bracket(*this);
-    ShowPokeDialog(this, program_.machine);
+    ShowPokeDialog(this, bracket.machine());
 }
 
 void MainWindow::commandProperties() {
     PauseBracket bracket(*this);
-    ShowPropertiesDialog(this, program_.files.details, program_.machine.model);
+    ShowPropertiesDialog(this, program_.files.details, bracket.machine().model);
 }
 
 // Alt+F2 asks for the last command, which names the newest entry however few there are.
-void MainWindow::commandRecentFile(int command) {
+void MainWindow::commandOpenNewest() {
+    openRecentFile(int(CommandId::RecentLast));
+}
+
+void MainWindow::openRecentFile(int command) {
     const int count = RecentFileCount(program_.recentFiles);
     if (count == 0) return;
     PauseBracket bracket(*this);
@@ -128,16 +84,24 @@ void MainWindow::commandRecentFile(int command) {
                                             std::min(command, kFirstRecentFileCommand - 1 + count));
     FileContext files = program_.fileContext();
     // A failed open puts the previous name back; the entry stays.
-    if (OpenFileByName(files, path, desktop_.heldModifiers.load(), true)) RefreshTitle();
-    ShowPaused(true, true);
+    OpenFileByName(files, path, desktop_.heldModifiers.load(), true);
+    bracket.redraw();
 }
 
 void MainWindow::commandExit() {
-    if (program_.emulation && !isPaused()) PauseEmulation(*program_.emulation);
+    SetPaused(true);
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void MainWindow::commandWindowSize(int scale) {
+void MainWindow::commandNormalSize() {
+    sizeForScale(1);
+}
+
+void MainWindow::commandDoubleSize() {
+    sizeForScale(2);
+}
+
+void MainWindow::sizeForScale(int scale) {
     if (inFullScreen()) return;
     const QSize picture = WindowPictureSize(program_.settings, scale);
     SizeWindowForVideo(picture.width(), picture.height());
@@ -147,30 +111,23 @@ void MainWindow::commandWindowSize(int scale) {
 void MainWindow::commandToolbar() {
     if (inFullScreen()) return;
     const QSize picture = video_->size();
-    const bool on = !program_.settings.bToolbar.load();
-    program_.settings.bToolbar = on;
-    toolBar_->setVisible(on);
+    program_.settings.bToolbar = !program_.settings.bToolbar.load();
+    refreshView();
     SizeWindowForVideo(picture.width(), picture.height());
 }
 
 void MainWindow::commandStatusBar() {
     if (inFullScreen()) return;
     const QSize picture = video_->size();
-    const bool on = !program_.settings.bStatus.load();
-    program_.settings.bStatus = on;
-    statusBar()->setVisible(on);
+    program_.settings.bStatus = !program_.settings.bStatus.load();
+    refreshView();
     SizeWindowForVideo(picture.width(), picture.height());
 }
 
 // Full screen and back leaves the emulation paused; Pause resumes it.
 void MainWindow::commandFullScreen() {
-    if (program_.emulation) PauseEmulation(*program_.emulation);
-    const bool entering = !inFullScreen();
-    toolBar_->setVisible(!entering && program_.settings.bToolbar.load());
-    statusBar()->setVisible(!entering && program_.settings.bStatus.load());
-    ToggleFullScreen();
-    emit toolbarStateChanged();
-    if (!inFullScreen()) ShowPaused(true, true);
+    SetPaused(true);
+    toggleFullScreen();
 }
 
 void MainWindow::commandStatistics() {
@@ -200,7 +157,7 @@ void MainWindow::commandAbout() {
 
 void MainWindow::commandContentionTiming() {
     PauseBracket bracket(*this);
-    ShowContentionDialog(this, program_.machine);
+    ShowContentionDialog(this, bracket.machine());
 }
 
 } // namespace quib

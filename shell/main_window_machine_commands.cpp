@@ -1,7 +1,5 @@
 // The main window's commands on the machine itself: model and reset, speed,
 // sound, the disk drives, the tape and the keyboard help screen.
-#include <mutex>
-
 #include "disk/disk_image.h"
 #include "disk/insert_disk.h"
 #include "files/open_media.h"
@@ -32,52 +30,64 @@ MachineModel nextModel(MachineModel model) {
 
 } // namespace
 
-void MainWindow::resetToConfiguredModel() {
-    MachineState& m = program_.machine;
+void MainWindow::resetToConfiguredModel(MachineState& m) {
     m.model = m.iZXModel;
     ResetCommand(m);
     FileContext files = program_.fileContext();
     ForgetCurrentFile(files);
-    RefreshTitle();
     FillStartupScreen(m);
 }
 
-void MainWindow::commandModel(CommandId id) {
-    MachineState& m = program_.machine;
-    MachineModel model = ModelPlus;
-    switch (id) {
-    case CommandId::ModelPlus2: model = ModelPlus2; break;
-    case CommandId::ModelPlus3: model = ModelPlus3; break;
-    case CommandId::NextModel:
-        model = nextModel(MachineModel(program_.settings.iZXModel.load()));
-        break;
-    default: break;
-    }
-    PauseBracket bracket(*this);
-    // The configured model, so the choice lasts.
-    program_.settings.iZXModel = model;
-    m.iZXModel = model;
-    resetToConfiguredModel();
-    if (bracket.wasPaused()) ShowPaused(true, true);
+void MainWindow::commandNextModel() {
+    switchModel(nextModel(MachineModel(program_.settings.iZXModel.load())));
 }
 
-void MainWindow::commandSpeed(CommandId id) {
-    std::atomic<uint32_t>& cycle = program_.settings.dwCycleMS;
-    const uint32_t now = cycle.load();
-    switch (id) {
-    case CommandId::Faster: cycle = now < kSpeedStepMs ? 0 : now - kSpeedStepMs; break;
-    case CommandId::Slower:
-        if (now < kSlowestCycleMs) cycle = now + kSpeedStepMs;
-        break;
-    case CommandId::MaximumSpeed: cycle = 0; break;
-    default: cycle = kNormalCycleMs; break;
-    }
-    emit statusRefreshRequested();
+void MainWindow::commandModelPlus() {
+    switchModel(ModelPlus);
+}
+
+void MainWindow::commandModelPlus2() {
+    switchModel(ModelPlus2);
+}
+
+void MainWindow::commandModelPlus3() {
+    switchModel(ModelPlus3);
+}
+
+void MainWindow::switchModel(MachineModel model) {
+    PauseBracket bracket(*this);
+    // The configured model, so the choice lasts.
+    SetConfiguredModel(program_.settings, bracket.machine(), model);
+    resetToConfiguredModel(bracket.machine());
+    if (bracket.wasPaused()) bracket.redraw();
+}
+
+void MainWindow::commandFaster() {
+    const uint32_t now = program_.settings.dwCycleMS.load();
+    setCycle(now < kSpeedStepMs ? 0 : now - kSpeedStepMs);
+}
+
+void MainWindow::commandSlower() {
+    const uint32_t now = program_.settings.dwCycleMS.load();
+    setCycle(now < kSlowestCycleMs ? now + kSpeedStepMs : now);
+}
+
+void MainWindow::commandMaximumSpeed() {
+    setCycle(0);
+}
+
+void MainWindow::commandNormalSpeed() {
+    setCycle(kNormalCycleMs);
+}
+
+// The emulation thread reads the cycle by itself; nothing to pause for.
+void MainWindow::setCycle(uint32_t ms) {
+    program_.settings.dwCycleMS = ms;
 }
 
 void MainWindow::commandSound() {
     PauseBracket bracket(*this);
-    MachineState& m = program_.machine;
+    MachineState& m = bracket.machine();
     Settings& s = program_.settings;
     if (!SoundAvailable(m, program_.host)) return;
     const bool wasOn = s.bSound.load() != 0;
@@ -86,14 +96,13 @@ void MainWindow::commandSound() {
         SoundRelease(m, program_.host);
     else
         SoundSetUp(m, s, program_.host);
-    emit toolbarStateChanged();
 }
 
 void MainWindow::commandOptions() {
     PauseBracket bracket(*this);
     Settings& s = program_.settings;
     const int32_t highColor = s.bHighColor.load();
-    OptionsContext ctx(program_.machine, s, program_.host);
+    OptionsContext ctx(bracket.machine(), s, program_.host);
     ctx.emulation = program_.emulation.get();
     ctx.input = &program_.input;
     ctx.fullScreen = inFullScreen();
@@ -102,49 +111,61 @@ void MainWindow::commandOptions() {
     ctx.refreshRates = RefreshRateList();
     ctx.refreshRateSelectable = ctx.refreshRates.size() >= 2;
     ShowOptionsDialog(this, ctx);
-    if (s.bHighColor.load() != highColor) ShowPaused(true, true);
+    if (s.bHighColor.load() != highColor) bracket.redraw();
+}
+
+void MainWindow::commandInsertDiskA() {
+    insertDisk(0);
+}
+
+void MainWindow::commandInsertDiskB() {
+    insertDisk(1);
+}
+
+void MainWindow::commandEjectDiskA() {
+    ejectDisk(0);
+}
+
+void MainWindow::commandEjectDiskB() {
+    ejectDisk(1);
 }
 
 // Only a +3 has drives; drive B only when two are configured.
-void MainWindow::commandInsertDisk(unsigned drive) {
-    if (program_.machine.model != ModelPlus3) return;
-    if (drive == 1 && !program_.machine.diskState.bTwoDrives) return;
+void MainWindow::insertDisk(unsigned drive) {
     PauseBracket bracket(*this);
-    InsertDisk(program_.machine, program_.host, drive);
+    MachineState& m = bracket.machine();
+    if (m.model != ModelPlus3) return;
+    if (drive == 1 && !m.diskState.bTwoDrives) return;
+    InsertDisk(m, program_.host, drive);
 }
 
-void MainWindow::commandEjectDisk(unsigned drive) {
-    if (drive == 1 && !program_.machine.diskState.bTwoDrives) return;
+void MainWindow::ejectDisk(unsigned drive) {
     PauseBracket bracket(*this);
-    EjectDisk(program_.machine.diskState, drive);
+    DiskState& disks = bracket.machine().diskState;
+    if (drive == 1 && !disks.bTwoDrives) return;
+    EjectDisk(disks, drive);
 }
 
 void MainWindow::commandTapeBrowser() {
     PauseBracket bracket(*this);
     // Not while the ROM's loader is reading a block through the traps.
-    if (program_.machine.tape.tapeBusy) return;
+    if (bracket.machine().tape.tapeBusy) return;
     FileContext files = program_.fileContext();
     BrowseTape(files, true);
 }
 
 void MainWindow::commandTzxPlayStop() {
-    if (!program_.emulation) return;
-    std::lock_guard lock(program_.emulation->emulationLock);
-    TapeState& tape = program_.machine.tape;
+    PauseBracket bracket(*this);
+    TapeState& tape = bracket.machine().tape;
     if (TzxPresent(tape.tzx)) tape.player.playing = !tape.player.playing;
 }
 
 void MainWindow::commandKeyboardHelp() {
-    if (program_.emulation) {
-        std::lock_guard lock(program_.emulation->emulationLock);
-        program_.machine.video.keyboardHelp = !program_.machine.video.keyboardHelp;
-    }
-    // A stopped machine shows the change at once.
-    if (isPaused())
-        ShowPaused(true, true);
-    else
-        ShowPaused(false, false);
-    emit toolbarStateChanged();
+    PauseBracket bracket(*this);
+    bool& help = bracket.machine().video.keyboardHelp;
+    help = !help;
+    // A stopped machine shows the change at once; a running one with its next frame.
+    if (bracket.wasPaused()) bracket.redraw();
 }
 
 } // namespace quib

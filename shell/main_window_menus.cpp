@@ -1,5 +1,5 @@
-// The main window's menu bar and command wiring: the actions, the three
-// popups, their checks and greying, and the recent files above Exit.
+// The main window's menu bar: the actions, the three popups and the recent
+// files above Exit.
 #include <QAction>
 #include <QDir>
 #include <QFileIconProvider>
@@ -12,11 +12,10 @@
 #include <QStatusBar>
 #include <QThread>
 
-#include <mutex>
-
 #include "host/recent_files.h"
 #include "shell/command_actions.h"
 #include "shell/main_window.h"
+#include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "sound/sound_output.h"
 
@@ -36,19 +35,14 @@ QIcon fileIcon(const QFileInfo& file) {
 } // namespace
 
 void MainWindow::createActions() {
-    actions_ = new CommandActions(this);
-    connect(actions_, &CommandActions::commandTriggered, this, &MainWindow::dispatchCommand);
-    connect(this, &MainWindow::toolbarStateChanged, this, &MainWindow::refreshCommandStates);
-    // The current file changed (RefreshTitle): Save follows.
-    connect(this, &MainWindow::statusRefreshRequested, this, &MainWindow::refreshCommandStates);
-    if (program_.emulation) {
-        std::lock_guard lock(program_.emulation->emulationLock);
-        soundDevice_ = SoundAvailable(program_.machine, program_.host);
+    {
+        PauseBracket bracket(*this);
+        soundDevice_ = SoundAvailable(bracket.machine(), program_.host);
     }
     if (!soundDevice_) program_.settings.bSound = 0;
+    actions_ = new CommandActions(this);
     program_.addRecentFile = [this](const std::string& fileName) { addRecentFileLater(fileName); };
     createMenus();
-    refreshCommandStates();
 }
 
 namespace {
@@ -81,7 +75,7 @@ void MainWindow::createMenus() {
                 menu->addAction(actions_->action(id));
         }
         // The state as the menu opens, as the keys may have changed it.
-        connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshCommandStates);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshView);
         return menu;
     };
     constexpr C separator = C::OpenCurrent; // never an item
@@ -93,23 +87,6 @@ void MainWindow::createMenus() {
     popup(tr("&Help"), 2,
           {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
     rebuildRecentFiles();
-}
-
-void MainWindow::refreshCommandStates() {
-    using C = CommandId;
-    const Settings& s = program_.settings;
-    const bool fullScreen = inFullScreen();
-    const auto set = [this](C id, bool checked) { actions_->action(id)->setChecked(checked); };
-    set(C::Pause, isPaused());
-    set(C::Toolbar, s.bToolbar.load() != 0);
-    set(C::StatusBar, s.bStatus.load() != 0);
-    set(C::FullScreen, fullScreen);
-    set(C::Sound, s.bSound.load() != 0);
-    set(C::KeyboardHelp, program_.machine.video.keyboardHelp);
-    actions_->action(C::Save)->setEnabled(!program_.files.currentFileName.empty());
-    actions_->action(C::Sound)->setEnabled(soundDevice_);
-    for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
-        actions_->action(id)->setEnabled(!fullScreen);
 }
 
 void MainWindow::addRecentFileLater(const std::string& fileName) {
@@ -148,7 +125,8 @@ void MainWindow::rebuildRecentFiles() {
             a->setIcon(fileIcon(file));
         else
             a->setEnabled(false);
-        connect(a, &QAction::triggered, this, [this, command] { commandRecentFile(command); });
+        connect(a, &QAction::triggered, this, [this, command] { openRecentFile(command); });
+        connect(a, &QAction::triggered, this, &MainWindow::refreshView);
         zxMenu_->insertAction(exit, a);
         recentActions_ << a;
     }

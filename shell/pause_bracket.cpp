@@ -1,6 +1,7 @@
 #include "shell/pause_bracket.h"
 
 #include "shell/main_window.h"
+#include "video/video_tick.h"
 
 namespace quib {
 
@@ -10,6 +11,15 @@ PauseBracket::PauseBracket(MainWindow& window) : window_(window), wasPaused_(win
 
 PauseBracket::~PauseBracket() {
     window_.SetPaused(wasPaused_);
+}
+
+MachineState& PauseBracket::machine() {
+    return window_.program_.machine;
+}
+
+void PauseBracket::redraw() {
+    // Paused here, so the display's paused flag says so already.
+    ShowPaused(machine(), window_.program_.host, true, true);
 }
 
 } // namespace quib

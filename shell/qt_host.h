@@ -23,6 +23,8 @@ struct QtHost {
     // The frame with what the display adds to it (paused picture, lights, line
     // fill); written with the machine lock held, by whichever thread presents.
     DisplayPicture composed;
+    // The window's full-screen state, published by its refreshView for the
+    // emulation thread (the window itself asks Qt).
     std::atomic<bool> fullScreen{false};
     std::atomic<uint32_t> heldModifiers{0}; // ModifierKeys bits, kept by the video widget
     // When a benchmark asks for them: the steady-clock time of every frame

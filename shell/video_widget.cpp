@@ -92,12 +92,6 @@ void VideoWidget::setStatisticsText(const QString& text) {
     QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
-void VideoWidget::setFullScreenLook(bool on) {
-    fullScreenLook_ = on;
-    setPointerHidden(on);
-    update();
-}
-
 void VideoWidget::setPointerHidden(bool hidden) {
     if (hidden)
         setCursor(Qt::BlankCursor);
@@ -122,7 +116,7 @@ void VideoWidget::frameArrived() {
 }
 
 QRect VideoWidget::pictureRect() const {
-    if (fullScreenLook_ || picture_.width() == int(kFullScreenWidth))
+    if (fullScreenLook() || picture_.width() == int(kFullScreenWidth))
         return FullScreenPictureRect(size());
     return rect();
 }
@@ -195,13 +189,13 @@ bool VideoWidget::key(QKeyEvent* event, bool down) {
     if (event->key() == Qt::Key_Alt) {
         if (down) {
             altAlone_ = true;
-        } else if (altAlone_ && fullScreenLook_) {
+        } else if (altAlone_ && fullScreenLook()) {
             altAlone_ = false;
             emit menuRequested(mapToGlobal(QPoint(0, 0)));
         }
     } else if (down) {
         altAlone_ = false;
-        if (event->key() == Qt::Key_F10 && fullScreenLook_) {
+        if (event->key() == Qt::Key_F10 && fullScreenLook()) {
             emit menuRequested(mapToGlobal(QPoint(0, 0)));
             return true;
         }
@@ -267,7 +261,7 @@ void VideoWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void VideoWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton && fullScreenLook_) {
+    if (event->button() == Qt::RightButton && fullScreenLook()) {
         emit menuRequested(event->globalPosition().toPoint());
         return;
     }

@@ -42,8 +42,8 @@ class VideoWidget : public QWidget {
     // The statistics line over the top of the picture; empty hides it.
     void setStatisticsText(const QString& text); // any thread
 
-    // Full screen: whole-factor scaling and no pointer while no menu is open.
-    void setFullScreenLook(bool on);
+    // In full screen (the window's state) the picture is scaled by a whole
+    // factor; the window hides the pointer while no menu is open.
     void setPointerHidden(bool hidden);
 
     // Lets go of every key held on the Spectrum (the window lost the focus).
@@ -76,11 +76,11 @@ class VideoWidget : public QWidget {
     // Where the picture is drawn in the widget.
     QRect pictureRect() const;
     bool key(QKeyEvent* event, bool down);
+    bool fullScreenLook() const { return window()->isFullScreen(); }
 
     Program& program_;
     QtHost& desktop_;
-    QImage picture_; // the frame to paint, in its own format
-    bool fullScreenLook_ = false;
+    QImage picture_;   // the frame to paint, in its own format
     QSize wantedSize_; // the normal size of the picture until the window is sized
     QElapsedTimer sincePaint_;
     QTimer paintTimer_;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QSlider>
 
+#include "run/standard_frame_steps.h"
 #include "shell/dialogs/model_list.h"
 
 namespace quib {
@@ -44,8 +45,8 @@ void OptionsHardwarePage::apply() {
     const int entry = model->currentIndex();
     if (entry >= 0) {
         const MachineModel code = model->itemData(entry).toInt();
-        ctx_.settings.iZXModel = code;
-        ctx_.m.iZXModel = code; // the running machine keeps its model until Reset
+        // The running machine keeps its model until Reset.
+        SetConfiguredModel(ctx_.settings, ctx_.m, code);
     }
     ctx_.settings.dwTapeByteTicks = uint32_t(1000 - 50 * tapeSpeed->value());
     ctx_.settings.bHighColor = pending_.highColor;

@@ -68,8 +68,8 @@ struct MenuKeysTest : testing::Test {
         };
         MakeEmulation(program);
         window = std::make_unique<MainWindow>(program, desktop);
-        QObject::connect(window->actions(), &CommandActions::commandTriggered,
-                         [this](CommandId id) { commands << id; });
+        for (const auto& [id, action] : window->actions()->all())
+            QObject::connect(action, &QAction::triggered, [this, id] { commands << id; });
         // A command's dialog is closed as soon as it shows.
         QObject::connect(&dialogCloser, &QTimer::timeout, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -116,7 +116,7 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     wait(2500); // the copyright screen, for the screenshot
     window->SetPaused(true);
     program.settings.bSound = 1;
-    window->refreshCommandStates();
+    window->refreshView();
     const QList<QAction*> popups = window->menuBar()->actions();
     ASSERT_EQ(popups.size(), 3);
     const struct {
@@ -173,7 +173,7 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
     window->SetPaused(true);
     program.files.currentFileName = (scratch + "/saved.zxs").toStdString();
     window->SetPaused(false);
-    window->refreshCommandStates();
+    window->refreshView();
 
     const struct {
         const char* keys;

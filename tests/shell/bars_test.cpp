@@ -2,7 +2,9 @@
 // screen: the buttons and their states, the model badge, the load text and
 // the lamps as the emulation thread reports them.
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "tests/shell/main_window_rig.h"
+#include "tests/shell/wait_for.h"
 
 namespace quib {
 namespace {
@@ -29,12 +32,9 @@ struct BarsTest : testing::Test, test::MainWindowRig {
         startWindow(model);
     }
     MainStatusBar& bar() { return *window->mainStatusBar(); }
-    // Waits up to `ms` for `done`.
-    template <class F> bool waitFor(F done, int ms) {
-        for (int waited = 0; waited < ms && !done(); waited += 10) QTest::qWait(10);
-        return done();
-    }
 };
+
+using test::WaitFor;
 
 TEST_F(BarsTest, NineItemsSharingTheCommandActions) {
     start(Model48K);
@@ -88,18 +88,16 @@ TEST_F(BarsTest, ButtonsFollowPauseSoundFullScreenAndTheCurrentFile) {
     EXPECT_EQ(t.showsSoundOn(), !soundOn);
 
     program.files.currentFileName = "/somewhere/game.z80";
-    window->RefreshTitle();
+    window->refreshView();
     EXPECT_TRUE(saveButton->isEnabled());
 
     QToolButton* fullScreen = qobject_cast<QToolButton*>(
         t.widgetForAction(window->actions()->action(CommandId::FullScreen)));
     window->commandFullScreen();
-    QTest::qWait(100);
     EXPECT_TRUE(fullScreen->isChecked());
     EXPECT_FALSE(t.isVisible());
     EXPECT_FALSE(bar().isVisible());
     window->commandFullScreen();
-    QTest::qWait(100);
     EXPECT_FALSE(fullScreen->isChecked());
     EXPECT_TRUE(t.isVisible());
     EXPECT_TRUE(bar().isVisible());
@@ -108,20 +106,24 @@ TEST_F(BarsTest, ButtonsFollowPauseSoundFullScreenAndTheCurrentFile) {
 TEST_F(BarsTest, LoadShownEverySecondAndKeptWhilePaused) {
     start(Model48K);
     EXPECT_EQ(bar().loadText(), "99%");
-    EXPECT_EQ(bar().width() >= 0, true);
+    // The load's part is wide enough for its widest text.
+    const auto* load = bar().findChild<QLabel*>("load");
+    ASSERT_NE(load, nullptr);
+    EXPECT_GE(load->contentsRect().width(), load->fontMetrics().horizontalAdvance("99%"));
     const QRegularExpression twoDigits("^\\d\\d%$");
-    ASSERT_TRUE(waitFor([&] { return bar().loadText() != "99%"; }, 4000)) << "no load shown";
+    ASSERT_TRUE(WaitFor([&] { return bar().loadText() != "99%"; })) << "no load shown";
     EXPECT_TRUE(twoDigits.match(bar().loadText()).hasMatch()) << bar().loadText().toStdString();
     window->SetPaused(true);
-    QTest::qWait(50);
+    // The emulation posts its updates with the lock held: all are queued now.
+    QApplication::processEvents();
     const QString paused = bar().loadText();
-    QTest::qWait(2500);
+    QTest::qWait(2500); // two seconds' updates, were there any
     EXPECT_EQ(bar().loadText(), paused);
 }
 
 TEST_F(BarsTest, PentagonShowsThe128Badge) {
     start(ModelPentagon);
-    ASSERT_TRUE(waitFor([&] { return bar().shownModel() == ModelPentagon; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return bar().shownModel() == ModelPentagon; }));
     EXPECT_EQ(ModelBadgeText(bar().shownModel()), "128");
     EXPECT_EQ(ModelBadge(ModelPentagon).pixmap(kModelBadgeSize, 2.0).toImage(),
               ModelBadge(Model128).pixmap(kModelBadgeSize, 2.0).toImage());
@@ -140,8 +142,20 @@ TEST_F(BarsTest, TapeLampFollowsATapeLoadAndCatchesUpWhenShownAgain) {
     const std::filesystem::path tzx =
         std::filesystem::path(QUIB_TESTDATA_DIR) / "corpus/software/hello_tzx_00.tzx";
     start(Model48K, tzx.string());
-    ASSERT_TRUE(waitFor([&] { return bar().tapeLit(); }, 15000)) << "the lamp never lit";
+    // Each lamp has words for the pointer and for screen readers.
+    QWidget* tapeLamp = bar().findChild<QWidget*>("tapeLamp");
+    QWidget* diskLamp = bar().findChild<QWidget*>("diskLamp");
+    ASSERT_TRUE(tapeLamp && diskLamp);
+    EXPECT_EQ(tapeLamp->accessibleName(), "TAPE lamp");
+    EXPECT_EQ(diskLamp->accessibleName(), "DISK lamp");
+    EXPECT_EQ(diskLamp->toolTip(), "DISK: the disk drive's motor is off");
+    // Over their own lamps, side by side.
+    EXPECT_LT(diskLamp->geometry().right(), tapeLamp->geometry().left());
+    EXPECT_GT(tapeLamp->width(), 0);
+    ASSERT_TRUE(WaitFor([&] { return bar().tapeLit(); })) << "the lamp never lit";
     EXPECT_FALSE(bar().diskLit());
+    EXPECT_EQ(tapeLamp->toolTip(), "TAPE: the tape is in use");
+    EXPECT_EQ(tapeLamp->accessibleDescription(), tapeLamp->toolTip());
     // Hidden while the tape plays on: nothing reaches the bar, and it shows
     // the lamp as it is once it is back.
     program.settings.bStatus = 0;
@@ -150,11 +164,11 @@ TEST_F(BarsTest, TapeLampFollowsATapeLoadAndCatchesUpWhenShownAgain) {
         std::lock_guard lock(program.emulation->emulationLock);
         return ReadMachineStatus(program.machine).tape;
     };
-    ASSERT_TRUE(waitFor([&] { return !machineLamp(); }, 15000)) << "the lamp never went out";
+    ASSERT_TRUE(WaitFor([&] { return !machineLamp(); })) << "the lamp never went out";
     EXPECT_TRUE(bar().tapeLit()); // as it was when hidden
     program.settings.bStatus = 1;
     bar().show();
-    EXPECT_TRUE(waitFor([&] { return !bar().tapeLit(); }, 1000));
+    EXPECT_TRUE(WaitFor([&] { return !bar().tapeLit(); }));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
 #include "tests/shell/main_window_rig.h"
+#include "tests/shell/wait_for.h"
 
 namespace quib {
 namespace {
@@ -206,8 +207,9 @@ TEST_F(CommandsTest, WindowCommands) {
     for (const auto& c : sizes) {
         program.settings.bWindowBorder = c.border;
         trigger(c.command);
-        QTest::qWait(50);
-        EXPECT_EQ(window->video()->size(), c.size) << c.border << " " << int(c.command);
+        EXPECT_TRUE(test::WaitFor([&] { return window->video()->size() == c.size; }))
+            << c.border << " " << int(c.command) << ": " << window->video()->width() << "x"
+            << window->video()->height();
     }
 
     // The bars come and go, the picture keeps its size.
@@ -216,14 +218,13 @@ TEST_F(CommandsTest, WindowCommands) {
             const bool wasOn = bar == C::Toolbar ? program.settings.bToolbar.load()
                                                  : program.settings.bStatus.load();
             trigger(bar);
-            QTest::qWait(50);
             const bool on = bar == C::Toolbar ? program.settings.bToolbar.load()
                                               : program.settings.bStatus.load();
             EXPECT_NE(on, wasOn);
             QWidget* widget =
                 bar == C::Toolbar ? static_cast<QWidget*>(window->toolBar()) : window->statusBar();
             EXPECT_EQ(widget->isVisible(), on);
-            EXPECT_EQ(window->video()->size(), QSize(256, 192));
+            EXPECT_TRUE(test::WaitFor([&] { return window->video()->size() == QSize(256, 192); }));
             EXPECT_EQ(window->actions()->action(bar)->isChecked(), on);
         }
     }
@@ -231,24 +232,23 @@ TEST_F(CommandsTest, WindowCommands) {
     // Full screen: the sizes are ignored, the bars greyed; back leaves the emulation paused.
     EXPECT_FALSE(window->isPaused());
     trigger(C::FullScreen);
-    QTest::qWait(100);
     ASSERT_TRUE(window->inFullScreen());
     EXPECT_TRUE(window->isPaused());
+    EXPECT_TRUE(test::WaitFor([&] { return window->video()->width() > 256; }));
     const QSize full = window->video()->size();
     trigger(C::DoubleSize);
     trigger(C::NormalSize);
-    QTest::qWait(50);
+    QTest::qWait(50); // time to show a change, were there one
     EXPECT_EQ(window->video()->size(), full);
     EXPECT_FALSE(window->actions()->action(C::Toolbar)->isEnabled());
     EXPECT_FALSE(window->actions()->action(C::HelpTopics)->isEnabled());
     EXPECT_TRUE(window->actions()->action(C::FullScreen)->isChecked());
     trigger(C::Pause);
     trigger(C::FullScreen);
-    QTest::qWait(100);
     EXPECT_FALSE(window->inFullScreen());
     EXPECT_TRUE(window->isPaused());
     EXPECT_TRUE(window->actions()->action(C::Toolbar)->isEnabled());
-    EXPECT_EQ(window->video()->size(), QSize(256, 192));
+    EXPECT_TRUE(test::WaitFor([&] { return window->video()->size() == QSize(256, 192); }));
 }
 
 // Each dialog opens with the emulation paused, and closing it brings back
@@ -323,7 +323,7 @@ TEST_F(CommandsTest, SaveIsGreyedWithoutAFileAndSavesTheCurrentOne) {
     std::filesystem::remove(file);
     window->SetPaused(true);
     program.files.currentFileName = file.string();
-    window->RefreshTitle();
+    window->refreshView();
     EXPECT_TRUE(save->isEnabled());
     trigger(CommandId::Save);
     EXPECT_TRUE(std::filesystem::exists(file));

@@ -9,15 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+
 #include "shell/main_window.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
 #include "tests/shell/main_window_rig.h"
+#include "tests/shell/wait_for.h"
 #include "video/colour_tables.h"
 #include "video/display_output.h"
 #include "video/display_pictures.h"
 #include "video/frame_rgb.h"
+#include "video/screen_snapshot.h"
 
 namespace quib {
 namespace {
@@ -26,12 +31,33 @@ QRgb rgbOf(Rgb c) {
     return qRgb(c.r, c.g, c.b);
 }
 
+using test::WaitFor;
+
 struct FullScreenTest : testing::Test, test::MainWindowRig {
     void SetUp() override {
         program.settings.bToolbar = 0;
         startWindow(Model48K);
-        QTest::qWait(3500); // the ROM's start-up, to the copyright screen
+        // The ROM's start-up, to the copyright screen, and that screen painted.
+        ASSERT_TRUE(WaitFor([&] { return copyrightOnScreen(); })) << "no copyright screen";
+        const uint64_t paints = window->video()->paints();
+        ASSERT_TRUE(WaitFor([&] { return window->video()->paints() >= paints + 2; }));
     }
+    // White paper everywhere, and the message on the bottom line.
+    bool copyrightOnScreen() {
+        std::lock_guard lock(program.emulation->emulationLock);
+        const uint8_t* screen = program.machine.displayedScreen();
+        for (size_t i = 0; i < kScreenAttributeBytes; ++i)
+            if (screen[kScreenPixelBytes + i] != 0x38) return false;
+        bool text = false;
+        for (int line = 184; line < 192; ++line) {
+            // The Spectrum's pixel address of the line's first byte.
+            const int address = ((line & 0xC0) << 5) | ((line & 0x07) << 8) | ((line & 0x38) << 2);
+            for (int x = 0; x < 32; ++x) text |= screen[address + x] != 0;
+        }
+        return text;
+    }
+    // Waits for the painted picture to differ from `running` as `wanted` says.
+    bool waitForDifferences(const QImage& running, std::function<bool(std::pair<int, int>)> wanted);
 };
 
 // Pixels inside and outside the paused picture's place that differ between two pictures.
@@ -45,22 +71,25 @@ std::pair<int, int> Differences(const QImage& a, const QImage& b) {
     return {inside, outside};
 }
 
+bool FullScreenTest::waitForDifferences(const QImage& running,
+                                        std::function<bool(std::pair<int, int>)> wanted) {
+    return WaitFor([&] { return wanted(Differences(running, window->video()->lastPicture())); });
+}
+
 TEST_F(FullScreenTest, ThePausedPictureShowsInTheWindowWhilePaused) {
     const QImage running = window->video()->lastPicture();
     ASSERT_EQ(running.size(), QSize(256, 192));
     window->SetPaused(true);
-    QTest::qWait(200);
-    const auto [inside, outside] = Differences(running, window->video()->lastPicture());
-    EXPECT_GT(inside, 500) << "the paused picture is drawn over the frame";
-    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(waitForDifferences(running, [](auto d) { return d.first > 500; }))
+        << "the paused picture is drawn over the frame";
+    EXPECT_EQ(Differences(running, window->video()->lastPicture()).second, 0);
 
     window->SetPaused(false);
-    QTest::qWait(200);
-    EXPECT_EQ(Differences(running, window->video()->lastPicture()), std::pair(0, 0));
+    EXPECT_TRUE(waitForDifferences(running, [](auto d) { return d == std::pair(0, 0); }));
 
     program.settings.bPausedInfo = 0;
     window->SetPaused(true);
-    QTest::qWait(200);
+    QTest::qWait(200); // time to show a change, were there one
     EXPECT_EQ(Differences(running, window->video()->lastPicture()), std::pair(0, 0))
         << "without bPausedInfo the frame stays as it is";
 }
@@ -69,8 +98,13 @@ TEST_F(FullScreenTest, PictureScaledByAWholeFactorCentredOnBlackWithScanLines) {
     const QSize windowed = window->video()->size();
     EXPECT_EQ(windowed, QSize(256, 192));
     window->commandFullScreen();
-    QTest::qWait(200);
     ASSERT_TRUE(window->inFullScreen());
+    // The frame in the full-screen layout, painted on the grown picture.
+    ASSERT_TRUE(WaitFor([&] {
+        return desktop.frames.current().width == 640u &&
+               window->video()->lastPicture().width() == 640 &&
+               window->video()->width() > windowed.width();
+    }));
     EXPECT_TRUE(window->isPaused());
     EXPECT_FALSE(window->statusBar()->isVisible());
     EXPECT_EQ(window->video()->cursor().shape(), Qt::BlankCursor);
@@ -113,11 +147,12 @@ TEST_F(FullScreenTest, PictureScaledByAWholeFactorCentredOnBlackWithScanLines) {
 
     // Back: the window as it was, the emulation still paused.
     window->commandFullScreen();
-    QTest::qWait(200);
     EXPECT_FALSE(window->inFullScreen());
+    // The window's frame, taken by the picture when it next paints.
+    EXPECT_TRUE(WaitFor([&] {
+        return window->video()->size() == windowed && desktop.frames.current().width == 256u;
+    })) << desktop.frames.current().width;
     EXPECT_TRUE(window->isPaused());
-    EXPECT_EQ(window->video()->size(), windowed);
-    EXPECT_EQ(desktop.frames.current().width, 256u);
     EXPECT_EQ(window->video()->cursor().shape(), Qt::ArrowCursor);
 }
 

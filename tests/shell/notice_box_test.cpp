@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -41,8 +41,11 @@ TEST(NoticeBox, ShowsCaptionMessageAndTheCheckBoxOnlyWithAFlag) {
     for (uint32_t flags : {0u, uint32_t(NoticeOfferDontShowAgain)}) {
         NoticeBox box(nullptr, "quib", "ERROR: Unable to open file.\n\nThe file.", flags);
         EXPECT_EQ(box.windowTitle(), "quib");
-        EXPECT_EQ(box.message()->text(), "ERROR: Unable to open file.\n\nThe file.");
-        EXPECT_TRUE(box.message()->wordWrap());
+        EXPECT_EQ(box.text(), "ERROR: Unable to open file.\n\nThe file.");
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        ASSERT_NE(box.defaultButton(), nullptr);
+        EXPECT_EQ(box.defaultButton()->text(), "OK");
+        EXPECT_EQ(box.buttons().size(), 1);
         EXPECT_EQ(box.dontShowAgain()->text(), "Do not display this message again");
         EXPECT_EQ(box.dontShowAgain()->isEnabled(), flags != 0);
     }
