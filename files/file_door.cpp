@@ -13,6 +13,7 @@
 #include "disk/fdc.h"
 #include "files/open_media.h"
 #include "files/riff_container.h"
+#include "files/rzx_player.h"
 #include "files/scr.h"
 #include "files/sna.h"
 #include "files/szx.h"
@@ -246,7 +247,19 @@ bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) 
         AutoLoadTzx(c, run);
         return true;
     }
-    case FileType::Rzx:
+    case FileType::Rzx: {
+        std::string problem;
+        if (!StartRzxPlayback(m, file.span(), problem)) {
+            ShowNotice(c.host, "ERROR: Unable to play the recording.\n\n" + problem);
+            run.failureReported = true;
+            return false;
+        }
+        intoWorkBuffer(c.files, std::move(file));
+        clearMediaFlags(c);
+        EjectTzx(m);
+        c.files.details.creator = m.rzxPlayer->recording.creator;
+        return true;
+    }
     case FileType::Zip:
     case FileType::None: break;
     }
@@ -394,10 +407,13 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
     }
     if (outcome != OpenOutcome::Opened) {
         f.currentFileName = requested;
-        if (outcome == OpenOutcome::Failed)
+        if (outcome == OpenOutcome::Failed && !run.failureReported)
             ShowNotice(c.host, kOpenFailed, &c.settings.bWarnOnUnsupportedOpen);
         return false;
     }
+    // Whatever else is opened takes the machine away from a recording playing.
+    if (loaded != FileType::Rzx)
+        StopRzxPlayback(c.m, "Playback ended: another file was opened.");
     // A snapshot with a tape of its own has put it in the deck already.
     if (loaded != FileType::Tzx && loaded != FileType::Szx && loaded != FileType::Rzx)
         EjectTzx(c.m);
