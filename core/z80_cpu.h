@@ -52,7 +52,15 @@ template <class Bus> struct Cpu {
     static constexpr bool kCounting = CountsFetches<Bus>::value;
     static constexpr uint32_t kNoBudget = UINT32_MAX;
     uint32_t fetched = 0, budget = kNoBudget, tLimit = UINT32_MAX;
+    uint32_t checkAt = UINT32_MAX; // no boundary before it can reach the budget
     bool overran = false;
+
+    // Every fetch takes at least 4 T-states, so the budget cannot be reached
+    // before T-state checkAt; the event path runs there, and the loop needs
+    // no test of its own for the count.
+    QUIB_INLINE void planFetchCheck() {
+        checkAt = budget == kNoBudget ? UINT32_MAX : t + 4 * (budget - fetched);
+    }
 
     void runFrame();
 
@@ -301,6 +309,9 @@ template <class Bus> struct Cpu {
         eventAt = m.events.intPending                       ? 0
                   : m.cpu.nextEventT < m.timing.frameLength ? m.cpu.nextEventT
                                                             : m.timing.frameLength;
+        if constexpr (kCounting) {
+            if (checkAt < eventAt) eventAt = checkAt;
+        }
     }
 
     // Runs due events; returns true when the frame is over. The ULA holds INT

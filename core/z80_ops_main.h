@@ -74,28 +74,29 @@ namespace quib::z80 {
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
     BeginFrameEvents(m);
+    if constexpr (kCounting) planFetchCheck();
     scheduleEvents();
     bool pastEnd = false; // counting: the T-states are used up, the fetches not yet
     for (;;) {
-        if constexpr (kCounting) {
-            if (fetched >= budget) [[unlikely]] {
-                if (!pastEnd) finishFrameEarly();
-                break;
-            }
-        }
         if (t >= eventAt) [[unlikely]] {
             if constexpr (kCounting) {
+                // The fetch check rides on the event path (see planFetchCheck).
+                if (fetched >= budget) {
+                    if (!pastEnd) finishFrameEarly();
+                    break;
+                }
+                planFetchCheck();
                 if (pastEnd) {
                     if (t >= tLimit) {
                         overran = true;
                         break;
                     }
-                    eventAt = tLimit;
+                    eventAt = tLimit < checkAt ? tLimit : checkAt;
                 } else if (serviceEvents()) {
                     if (budget == kNoBudget) break;
                     // The recorded frame goes on until its fetches are used up.
                     pastEnd = true;
-                    eventAt = tLimit;
+                    eventAt = tLimit < checkAt ? tLimit : checkAt;
                 }
             } else {
                 if (serviceEvents()) break;
