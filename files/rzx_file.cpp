@@ -69,14 +69,15 @@ RzxParseResult readSnapshot(const FileBytes& b, std::span<const uint8_t> block,
 // values. `previous` is the last frame decoded, of this block or the one
 // before, for a repeat in a block's first frame.
 RzxParseResult readFrames(std::span<const uint8_t> data, uint32_t count, RzxInputBlock& block,
-                          const RzxInputBlock* before) {
+                          const RzxInputBlock* before, bool cut) {
     const FileBytes f(data);
-    // Every frame takes at least four bytes: a count beyond that is a lie.
-    if (count > data.size() / 4) return RzxParseResult::Damaged;
-    block.frames.reserve(count);
+    // Every frame takes at least four bytes: a count beyond that is a lie,
+    // or the cut.
+    if (count > data.size() / 4 && !cut) return RzxParseResult::Damaged;
+    block.frames.reserve(std::min<size_t>(count, data.size() / 4));
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (data.size() - at < 4) return RzxParseResult::Damaged;
+        if (data.size() - at < 4) return cut ? RzxParseResult::Ok : RzxParseResult::Damaged;
         RzxFrame frame;
         frame.fetches = f.word(at);
         const uint16_t reads = f.word(at + 2);
@@ -95,7 +96,7 @@ RzxParseResult readFrames(std::span<const uint8_t> data, uint32_t count, RzxInpu
                 block.values.insert(block.values.end(), from, from + last->readCount);
             }
         } else {
-            if (data.size() - at < reads) return RzxParseResult::Damaged;
+            if (data.size() - at < reads) return cut ? RzxParseResult::Ok : RzxParseResult::Damaged;
             frame.readCount = reads;
             frame.firstValue = uint32_t(block.values.size());
             block.values.insert(block.values.end(), data.begin() + std::ptrdiff_t(at),
@@ -107,7 +108,9 @@ RzxParseResult readFrames(std::span<const uint8_t> data, uint32_t count, RzxInpu
     return RzxParseResult::Ok;
 }
 
-RzxParseResult readInput(const FileBytes& b, std::span<const uint8_t> block, RzxRecording& out) {
+// `cut`: the block runs past the end of the file, which ends inside it.
+RzxParseResult readInput(const FileBytes& b, std::span<const uint8_t> block, RzxRecording& out,
+                         bool cut) {
     if (block.size() < kInputFixed) return RzxParseResult::Damaged;
     const uint32_t count = b.dword(5);
     const uint32_t flags = b.dword(14);
@@ -117,13 +120,17 @@ RzxParseResult readInput(const FileBytes& b, std::span<const uint8_t> block, Rzx
     std::span<const uint8_t> data = block.subspan(kInputFixed);
     std::vector<uint8_t> inflated;
     if (flags & kInputCompressed) {
-        auto whole = InflateWhole(data, kMaxFrameData);
-        if (!whole) return RzxParseResult::Damaged;
-        inflated = std::move(*whole);
+        if (cut) {
+            inflated = InflatePrefix(data, kMaxFrameData);
+        } else {
+            auto whole = InflateWhole(data, kMaxFrameData);
+            if (!whole) return RzxParseResult::Damaged;
+            inflated = std::move(*whole);
+        }
         data = inflated;
     }
     const RzxInputBlock* before = out.inputs.empty() ? nullptr : &out.inputs.back();
-    const RzxParseResult r = readFrames(data, count, input, before);
+    const RzxParseResult r = readFrames(data, count, input, before, cut);
     if (r != RzxParseResult::Ok) return r;
     out.order.push_back({false, out.inputs.size()});
     out.inputs.push_back(std::move(input));
@@ -139,8 +146,12 @@ RzxParseResult parse(std::span<const uint8_t> file, RzxRecording& out) {
         if (file.size() - at < kBlockHeaderSize) return RzxParseResult::Damaged;
         const uint8_t id = f.at(at);
         const uint32_t length = f.dword(at + 1);
-        if (length < kBlockHeaderSize || length > file.size() - at) return RzxParseResult::Damaged;
-        const std::span<const uint8_t> block = file.subspan(at, length);
+        if (length < kBlockHeaderSize) return RzxParseResult::Damaged;
+        // Frames recorded up to a cut are worth playing; nothing else cut is.
+        const bool cut = length > file.size() - at;
+        if (cut && id != kInputBlock) return RzxParseResult::Damaged;
+        if (cut) out.truncated = true;
+        const std::span<const uint8_t> block = file.subspan(at, cut ? file.size() - at : length);
         const FileBytes b(block);
         RzxParseResult r = RzxParseResult::Ok;
         switch (id) {
@@ -150,12 +161,13 @@ RzxParseResult parse(std::span<const uint8_t> file, RzxRecording& out) {
                           std::to_string(b.word(27));
             break;
         case kSnapshotBlock: r = readSnapshot(b, block, out); break;
-        case kInputBlock: r = readInput(b, block, out); break;
+        case kInputBlock: r = readInput(b, block, out, cut); break;
         case kSecurityInfo:
         case kSecuritySignature:
         default: break; // signatures are not checked; unknown blocks are skipped
         }
         if (r != RzxParseResult::Ok) return r;
+        if (cut) break;
         at += length;
     }
     return RzxParseResult::Ok;

@@ -44,6 +44,9 @@ struct RzxRecording {
     std::vector<RzxSnapshot> snapshots;
     std::vector<RzxInputBlock> inputs;
     std::vector<RzxBlock> order;
+    // The file was cut short inside an input block: the frames before the
+    // cut are kept, and playback stops after them.
+    bool truncated = false;
 
     size_t frameCount() const;
 };
@@ -56,7 +59,9 @@ enum class RzxParseResult {
     Protected, // an input block is encrypted
 };
 
-// Reads a whole recording. Anything but Ok leaves `out` empty.
+// Reads a whole recording. Anything but Ok leaves `out` empty. A file cut
+// short inside its last input block is Ok, with the whole frames before the
+// cut and `truncated` set.
 RzxParseResult ParseRzx(std::span<const uint8_t> file, RzxRecording& out);
 
 // The user's words for a refusal.

@@ -43,13 +43,24 @@ void release(MachineState& m, RzxPlayState state, std::string message) {
     p->state.store(state, std::memory_order_release);
 }
 
+// Every recorded frame has been played.
+void releaseAtEnd(MachineState& m, const RzxPlayer& p) {
+    if (p.recording.truncated) {
+        release(m, RzxPlayState::OutOfStep,
+                "Playback stopped: the recording is cut short after frame " +
+                    std::to_string(p.framesPlayed.load()) + "; the machine is yours from there.");
+    } else {
+        release(m, RzxPlayState::Finished,
+                "The recording has been played to its end: the machine is yours.");
+    }
+}
+
 // Moves to the next frame to play, loading the snapshots on the way. False
 // when there is none (the player has let go).
 bool reachFrame(MachineState& m, RzxPlayer& p) {
     while (!p.input || p.nextFrame >= p.input->frames.size()) {
         if (p.nextBlock >= p.recording.order.size()) {
-            release(m, RzxPlayState::Finished,
-                    "The recording has been played to its end: the machine is yours.");
+            releaseAtEnd(m, p);
             return false;
         }
         const RzxBlock block = p.recording.order[p.nextBlock++];
@@ -142,8 +153,7 @@ void PlayRzxFrame(MachineState& m) {
                 "Playback stopped: the recording is out of step; the program read a port less "
                 "often than recorded" + where);
     } else if (!framesAhead(p)) {
-        release(m, RzxPlayState::Finished,
-                "The recording has been played to its end: the machine is yours.");
+        releaseAtEnd(m, p);
     }
 }
 

@@ -29,11 +29,11 @@ template <class Take> bool inflateAll(std::span<const uint8_t> stream, Take take
         zs.avail_out = uInt(piece.size());
         status = inflate(&zs, Z_NO_FLUSH);
         const size_t produced = piece.size() - zs.avail_out;
-        if (status != Z_OK && status != Z_STREAM_END) break;
         if (produced && !take(std::span<const uint8_t>(piece.data(), produced))) {
             ok = false;
             break;
         }
+        if (status != Z_OK && status != Z_STREAM_END) break;
         // No progress possible: the input ran out before the stream's end.
         if (status == Z_OK && produced == 0 && zs.avail_in == 0) break;
     }
@@ -63,6 +63,16 @@ std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> stream
         return true;
     });
     if (!ok) return std::nullopt;
+    return out;
+}
+
+std::vector<uint8_t> InflatePrefix(std::span<const uint8_t> stream, size_t limit) {
+    std::vector<uint8_t> out;
+    inflateAll(stream, [&](std::span<const uint8_t> piece) {
+        const size_t room = limit - out.size();
+        out.insert(out.end(), piece.begin(), piece.begin() + std::ptrdiff_t(std::min(room, piece.size())));
+        return piece.size() <= room;
+    });
     return out;
 }
 

@@ -19,6 +19,10 @@ bool InflateExactly(std::span<const uint8_t> stream, std::span<uint8_t> out);
 // short, followed by other bytes or would give more than `limit` bytes.
 std::optional<std::vector<uint8_t>> InflateWhole(std::span<const uint8_t> stream, size_t limit);
 
+// What a stream gives before it breaks off or goes wrong, at most `limit`
+// bytes: the readable part of a stream cut short.
+std::vector<uint8_t> InflatePrefix(std::span<const uint8_t> stream, size_t limit);
+
 // `data` as one zlib stream at the best compression.
 std::vector<uint8_t> DeflateZlib(std::span<const uint8_t> data);
 
