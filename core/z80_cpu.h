@@ -26,9 +26,7 @@ namespace quib::z80 {
 
 // A bus policy that also counts instruction fetches, for input recordings:
 // the frame may then end at a fetch count instead of at its last T-state.
-template <class Inner> struct Counting : Inner {
-    static constexpr bool kCountsFetches = true;
-};
+template <class Inner> struct Counting : Inner { static constexpr bool kCountsFetches = true; };
 template <class Bus, class = void> struct CountsFetches : std::false_type {};
 template <class Bus>
 struct CountsFetches<Bus, std::void_t<decltype(Bus::kCountsFetches)>>

@@ -65,8 +65,8 @@ constexpr ExtensionRow kExtensionTable[] = {
     {".sna", FileType::Sna},     {".z80", FileType::Z80},     {".slt", FileType::Z80},
     {".blk", FileType::Tap},     {".tap", FileType::Tap},     {".cpd", FileType::Disk},
     {".dsk", FileType::Disk},    {".p3d", FileType::Disk},    {".scr", FileType::Scr},
-    {".zip", FileType::Zip},     {".tzx", FileType::Tzx},
-    {".szx", FileType::Szx},     {".rzx", FileType::Rzx},
+    {".zip", FileType::Zip},     {".tzx", FileType::Tzx},     {".szx", FileType::Szx},
+    {".rzx", FileType::Rzx},
 };
 
 char lower(char ch) {
@@ -412,15 +412,15 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
         return false;
     }
     // Whatever else is opened takes the machine away from a recording playing.
-    if (loaded != FileType::Rzx)
-        StopRzxPlayback(c.m, "Playback ended: another file was opened.");
+    if (loaded != FileType::Rzx) StopRzxPlayback(c.m, "Playback ended: another file was opened.");
     // A snapshot with a tape of its own has put it in the deck already.
     if (loaded != FileType::Tzx && loaded != FileType::Szx && loaded != FileType::Rzx)
         EjectTzx(c.m);
     if (type != FileType::Riff) {
         std::string creator = std::move(f.details.creator); // set by the snapshot's loader
         f.details = FileDetails{};
-        if (loaded == FileType::Szx || loaded == FileType::Rzx) f.details.creator = std::move(creator);
+        if (loaded == FileType::Szx || loaded == FileType::Rzx)
+            f.details.creator = std::move(creator);
     }
     // A container saved during a trap-driven load resumes with the TAPE light on.
     c.m.tape.tapeBusy = c.m.tape.tapeLoaded && c.m.tape.tap.remaining != 0;

@@ -52,7 +52,7 @@ struct FileState {
     DiskImageBuffer diskImage;
     bool diskLoaded = false; // the disk in drive A came from a file, a ZIP entry or a container
     FileDetails details;
-    bool saveAsMode = false; // a Save As runs: the format follows the extension
+    bool saveAsMode = false;    // a Save As runs: the format follows the extension
     DiskImageBuffer diskImageB; // a disk a snapshot brought in for drive B
 };
 

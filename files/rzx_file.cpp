@@ -42,8 +42,7 @@ std::string textOf(std::span<const uint8_t> bytes) {
     return s;
 }
 
-RzxParseResult readSnapshot(const FileBytes& b, std::span<const uint8_t> block,
-                            RzxRecording& out) {
+RzxParseResult readSnapshot(const FileBytes& b, std::span<const uint8_t> block, RzxRecording& out) {
     if (block.size() < kSnapshotFixed) return RzxParseResult::Damaged;
     const uint32_t flags = b.dword(5);
     if (flags & kSnapshotExternal) return RzxParseResult::External;
@@ -83,7 +82,7 @@ RzxParseResult readFrames(std::span<const uint8_t> data, uint32_t count, RzxInpu
         const uint16_t reads = f.word(at + 2);
         at += 4;
         if (reads == kRepeat) {
-            const RzxFrame* last = !block.frames.empty() ? &block.frames.back()
+            const RzxFrame* last = !block.frames.empty()               ? &block.frames.back()
                                    : before && !before->frames.empty() ? &before->frames.back()
                                                                        : nullptr;
             if (last && !block.frames.empty()) {
@@ -195,10 +194,9 @@ void closeBlock(std::vector<uint8_t>& out, size_t at) {
 }
 
 bool sameReads(const RzxInputBlock& b, const RzxFrame& x, const RzxFrame& y) {
-    return x.readCount == y.readCount &&
-           std::equal(b.values.begin() + x.firstValue,
-                      b.values.begin() + x.firstValue + x.readCount,
-                      b.values.begin() + y.firstValue);
+    return x.readCount == y.readCount && std::equal(b.values.begin() + x.firstValue,
+                                                    b.values.begin() + x.firstValue + x.readCount,
+                                                    b.values.begin() + y.firstValue);
 }
 
 } // namespace
@@ -251,7 +249,8 @@ std::vector<uint8_t> BuildRzx(const RzxRecording& recording) {
             appendDword(out, kSnapshotCompressed);
             const size_t ext = out.size();
             out.resize(ext + 4, 0);
-            std::memcpy(out.data() + ext, s.extension.data(), std::min<size_t>(3, s.extension.size()));
+            std::memcpy(out.data() + ext, s.extension.data(),
+                        std::min<size_t>(3, s.extension.size()));
             appendDword(out, uint32_t(s.bytes.size()));
             out.insert(out.end(), packed.begin(), packed.end());
             closeBlock(out, block);

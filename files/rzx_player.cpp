@@ -113,7 +113,8 @@ bool StartRzxPlayback(MachineState& m, std::span<const uint8_t> file, std::strin
     }
     p->nextBlock = first + 1;
     for (size_t i = first; i < order.size(); ++i)
-        if (!order[i].isSnapshot) p->totalFrames += uint32_t(p->recording.inputs[order[i].index].frames.size());
+        if (!order[i].isSnapshot)
+            p->totalFrames += uint32_t(p->recording.inputs[order[i].index].frames.size());
     m.rzxRecorder.reset();
     m.rzxPlayer = std::move(p);
     return true;
@@ -143,15 +144,18 @@ void PlayRzxFrame(MachineState& m) {
     if (p.overread) {
         release(m, RzxPlayState::OutOfStep,
                 "Playback stopped: the recording is out of step; the program read a port more "
-                "often than recorded" + where);
+                "often than recorded" +
+                    where);
     } else if (count.overran) {
         release(m, RzxPlayState::OutOfStep,
                 "Playback stopped: the recording is out of step; more instructions ran than the "
-                "frame allows" + where);
+                "frame allows" +
+                    where);
     } else if (p.readsLeft != 0) {
         release(m, RzxPlayState::OutOfStep,
                 "Playback stopped: the recording is out of step; the program read a port less "
-                "often than recorded" + where);
+                "often than recorded" +
+                    where);
     } else if (!framesAhead(p)) {
         releaseAtEnd(m, p);
     }

@@ -77,9 +77,7 @@ constexpr uint8_t kId16K = 0, kId48K = 1, kId128 = 2, kIdPlus2 = 3, kIdPlus2A = 
 std::optional<MachineModel> modelOfId(uint8_t id, MachineModel configured,
                                       std::vector<std::string>& warnings) {
     switch (id) {
-    case kId16K:
-        warnings.push_back("A 16K snapshot: it runs on a 48K.");
-        return Model48K;
+    case kId16K: warnings.push_back("A 16K snapshot: it runs on a 48K."); return Model48K;
     case kId48KNtsc:
         warnings.push_back("A snapshot of an NTSC 48K: it runs on a 48K at 50 Hz.");
         return Model48K;
@@ -170,8 +168,8 @@ bool readBlock(Staged& s, SzxOpened& opened, uint32_t id, std::span<const uint8_
     switch (id) {
     case kCrtr: {
         if (body.size() < kCreatorFixed) return false;
-        opened.creator = textOf(body.first(kCreatorNameSize)) + " " +
-                         std::to_string(b.word(32)) + "." + std::to_string(b.word(34));
+        opened.creator = textOf(body.first(kCreatorNameSize)) + " " + std::to_string(b.word(32)) +
+                         "." + std::to_string(b.word(34));
         return true;
     }
     case kZ80R:
@@ -196,7 +194,8 @@ bool readBlock(Staged& s, SzxOpened& opened, uint32_t id, std::span<const uint8_
         } else {
             std::copy(data.begin(), data.end(), bytes.begin());
         }
-        const bool known = page < 8 && (is128Type(s.model) || (requiredPages(s.id, s.model) >> page) & 1);
+        const bool known =
+            page < 8 && (is128Type(s.model) || (requiredPages(s.id, s.model) >> page) & 1);
         if (!known) {
             opened.warnings.push_back("RAM page " + std::to_string(page) +
                                       " is not part of the model: left out.");
@@ -594,7 +593,13 @@ bool LoadSzx(MachineState& m, std::span<const uint8_t> file, SzxOpened& opened) 
 }
 
 std::vector<uint8_t> BuildSzx(const MachineState& m) {
-    std::vector<uint8_t> out = {'Z', 'X', 'S', 'T', 1, kWrittenMinor, idOfModel(m.model),
+    std::vector<uint8_t> out = {'Z',
+                                'X',
+                                'S',
+                                'T',
+                                1,
+                                kWrittenMinor,
+                                idOfModel(m.model),
                                 uint8_t(usesLateTimings(m) ? 1 : 0)};
     writeCreator(out);
     writeProcessor(out, m);

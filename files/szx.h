@@ -34,7 +34,7 @@ struct SzxOpened {
     std::array<SzxDisk, kDriveCount> disks; // from the DSK blocks
     bool plus3Block = false;                // the file describes the +3 drives
     uint8_t driveCount = 0;
-    bool tapeInserted = false; // a TAPE block put its tape in the deck
+    bool tapeInserted = false;         // a TAPE block put its tape in the deck
     std::vector<std::string> warnings; // worth telling the user; the file opened
 };
 

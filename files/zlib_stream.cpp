@@ -70,7 +70,8 @@ std::vector<uint8_t> InflatePrefix(std::span<const uint8_t> stream, size_t limit
     std::vector<uint8_t> out;
     inflateAll(stream, [&](std::span<const uint8_t> piece) {
         const size_t room = limit - out.size();
-        out.insert(out.end(), piece.begin(), piece.begin() + std::ptrdiff_t(std::min(room, piece.size())));
+        out.insert(out.end(), piece.begin(),
+                   piece.begin() + std::ptrdiff_t(std::min(room, piece.size())));
         return piece.size() <= room;
     });
     return out;
@@ -79,8 +80,7 @@ std::vector<uint8_t> InflatePrefix(std::span<const uint8_t> stream, size_t limit
 std::vector<uint8_t> DeflateZlib(std::span<const uint8_t> data) {
     uLongf length = compressBound(uLong(data.size()));
     std::vector<uint8_t> out(length);
-    if (compress2(out.data(), &length, data.data(), uLong(data.size()), Z_BEST_COMPRESSION) !=
-        Z_OK)
+    if (compress2(out.data(), &length, data.data(), uLong(data.size()), Z_BEST_COMPRESSION) != Z_OK)
         return {};
     out.resize(length);
     return out;

@@ -64,6 +64,10 @@ constexpr CommandLook kLooks[] = {
      true},
     {C::About, "&About quib", "", "Displays program information, version number, and copyright", "",
      false},
+    {C::RecordStartStop, "Start &Recording...", "Alt+F11",
+     "Records the input to an RZX file, or stops recording and writes the file", "", false},
+    {C::RecordRollback, "Roll&back Recording", "Alt+F12",
+     "Returns the recording to its latest rollback point (one every 5 seconds)", "", false},
 };
 
 constexpr const char* kPopupHelp[] = {

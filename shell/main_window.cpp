@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/recording_status.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +81,9 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     statusBar_->setVisible(program.settings.bStatus.load() != 0);
     connect(this, &MainWindow::statusRefreshRequested, statusBar_,
             &MainStatusBar::refreshFromUserInterface);
+    recordingPart_ = new RecordingStatusPart(program, statusBar_);
+    statusBar_->addWidget(recordingPart_);
+    connect(recordingPart_, &RecordingStatusPart::changed, this, &MainWindow::refreshCommandStates);
 
     desktop.window = this;
     desktop.refreshTitle = [this](std::string_view) { RefreshTitle(); };

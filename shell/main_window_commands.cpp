@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "files/rzx_player.h"
 #include "host/recent_files.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/contention_dialog.h"
@@ -17,6 +18,8 @@
 #include "shell/dialogs/tip_dialog.h"
 #include "shell/display_information.h"
 #include "shell/main_window.h"
+
+#include "files/rzx_player.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
@@ -68,6 +71,8 @@ void MainWindow::dispatchCommand(CommandId id) {
     case C::TipOfTheDay: commandTipOfTheDay(); break;
     case C::KeyboardHelp: commandKeyboardHelp(); break;
     case C::About: commandAbout(); break;
+    case C::RecordStartStop: commandRecordStartStop(); break;
+    case C::RecordRollback: commandRecordRollback(); break;
     }
     // A checkable action flips itself when triggered; the state decides.
     refreshCommandStates();
@@ -111,7 +116,14 @@ void MainWindow::commandReset() {
 
 void MainWindow::commandPokeMemory() {
     PauseBracket bracket(*this);
-    ShowPokeDialog(this, program_.machine);
+    MachineState& m = program_.machine;
+    const auto memory = m.memory.store.bytes;
+    ShowPokeDialog(this, m);
+    if (m.memory.store.bytes == memory) return;
+    // A recording cannot express a poke: it ends playback, and a recording
+    // goes on from a new snapshot.
+    ++m.machineChanges;
+    StopRzxPlayback(m, "Playback ended: memory was poked.");
 }
 
 void MainWindow::commandProperties() {

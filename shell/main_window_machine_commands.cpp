@@ -9,6 +9,8 @@
 #include "shell/dialogs/options_dialog.h"
 #include "shell/display_information.h"
 #include "shell/main_window.h"
+
+#include "files/rzx_player.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
@@ -34,6 +36,7 @@ MachineModel nextModel(MachineModel model) {
 
 void MainWindow::resetToConfiguredModel() {
     MachineState& m = program_.machine;
+    StopRzxPlayback(m, "Playback ended: the machine was reset.");
     m.model = m.iZXModel;
     ResetCommand(m);
     FileContext files = program_.fileContext();

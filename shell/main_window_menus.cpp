@@ -87,7 +87,8 @@ void MainWindow::createMenus() {
     constexpr C separator = C::OpenCurrent; // never an item
     zxMenu_ = popup(tr("&ZX"), 0,
                     {C::Open, C::Save, C::SaveAs, separator, C::Pause, C::Reset, C::PokeMemory,
-                     separator, C::Properties, separator, C::Exit});
+                     separator, C::Properties, separator, C::Exit, separator, C::RecordStartStop,
+                     C::RecordRollback});
     popup(tr("&Options"), 1,
           {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options});
     popup(tr("&Help"), 2,
@@ -107,6 +108,7 @@ void MainWindow::refreshCommandStates() {
     set(C::Sound, s.bSound.load() != 0);
     set(C::KeyboardHelp, program_.machine.video.keyboardHelp);
     actions_->action(C::Save)->setEnabled(!program_.files.currentFileName.empty());
+    refreshRecordingCommands();
     actions_->action(C::Sound)->setEnabled(soundDevice_);
     for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
         actions_->action(id)->setEnabled(!fullScreen);

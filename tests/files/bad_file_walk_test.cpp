@@ -22,10 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtensions[] = {".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape",
-                                       ".sna", ".z80",    ".slt", ".blk",    ".tap", ".cpd",
-                                       ".dsk", ".p3d",    ".scr", ".zip",    ".tzx",
-                                       ".szx", ".rzx"};
+constexpr const char* kExtensions[] = {
+    ".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape", ".sna", ".z80", ".slt", ".blk",
+    ".tap", ".cpd",    ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx", ".rzx"};
 
 enum class Outcome { Opened, Refused, Either };
 
@@ -63,8 +62,8 @@ TEST(BadFileWalk, TheDamagedFilesOfTheCorpus) {
     // their end, or kinds the program has never opened. (empty.szx is a
     // whole 48K snapshot despite its name.)
     const std::set<std::string> refused = {
-        "invalid.tzx", "invalid-hardwareinfo.tzx", "invalid-warajevo-blockoffset.tap", "empty.csw",
-        "sp-2000.sna.gz",
+        "invalid.tzx", "invalid-hardwareinfo.tzx", "invalid-warajevo-blockoffset.tap",
+        "empty.csw",   "sp-2000.sna.gz",
     };
     for (const auto& entry : fs::directory_iterator(CorpusPath("robustness"))) {
         const std::string name = entry.path().filename().string();

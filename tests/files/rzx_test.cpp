@@ -241,8 +241,8 @@ struct RzxBuilder {
         return block(0x30, body);
     }
     RzxBuilder& input(uint32_t frames, const Bytes& data, uint32_t flags = 0) {
-        Bytes body = {uint8_t(frames), uint8_t(frames >> 8), 0, 0, 0, 0, 0, 0, 0,
-                      uint8_t(flags), 0, 0, 0};
+        Bytes body = {
+            uint8_t(frames), uint8_t(frames >> 8), 0, 0, 0, 0, 0, 0, 0, uint8_t(flags), 0, 0, 0};
         body.insert(body.end(), data.begin(), data.end());
         return block(0x80, body);
     }
@@ -254,9 +254,9 @@ TEST(RzxFile, ReadsRepeatMarkersSecurityBlocksAndCreator) {
     Bytes creator(24, 0);
     std::memcpy(creator.data(), "Peer", 4);
     creator[20] = 1, creator[22] = 2;
-    const Bytes frames = {100, 0, 2, 0, 0xAA, 0xBB, // two reads
-                          90,  0, 0xFF, 0xFF,        // the same again
-                          80,  0, 0, 0};             // none
+    const Bytes frames = {100, 0, 2,    0,    0xAA, 0xBB, // two reads
+                          90,  0, 0xFF, 0xFF,             // the same again
+                          80,  0, 0,    0};               // none
     RzxBuilder b;
     b.block(0x10, creator).block(0x20, Bytes(8, 0)).snapshot(szx).input(3, frames);
     b.block(0x21, Bytes(30, 0));
@@ -295,20 +295,24 @@ TEST(RzxFile, RefusesWhatItCannotPlay) {
          RzxParseResult::External},
         {"encrypted frames", RzxBuilder().snapshot(szx).input(1, {1, 0, 0, 0}, 1).f,
          RzxParseResult::Protected},
-        {"a block length below its header", [] {
+        {"a block length below its header",
+         [] {
              RzxBuilder b;
              b.f.insert(b.f.end(), {0x10, 3, 0, 0, 0});
              return b.f;
-         }(), RzxParseResult::Damaged},
-        {"a snapshot cut short", [&] {
+         }(),
+         RzxParseResult::Damaged},
+        {"a snapshot cut short",
+         [&] {
              Bytes f = RzxBuilder().snapshot(szx).f;
              f.resize(f.size() - 10);
              return f;
-         }(), RzxParseResult::Damaged},
+         }(),
+         RzxParseResult::Damaged},
         {"a compressed snapshot that does not inflate",
          RzxBuilder().snapshot({0x78, 0xDA, 1, 2, 3}, 2).f, RzxParseResult::Damaged},
-        {"more frames than the block has bytes", RzxBuilder().snapshot(szx).input(50, {1, 0, 0, 0}).f,
-         RzxParseResult::Damaged},
+        {"more frames than the block has bytes",
+         RzxBuilder().snapshot(szx).input(50, {1, 0, 0, 0}).f, RzxParseResult::Damaged},
         {"a frame's reads past its block",
          RzxBuilder().snapshot(szx).input(1, {1, 0, 9, 0, 1}).input(0, {}).f,
          RzxParseResult::Damaged},

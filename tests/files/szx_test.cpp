@@ -11,7 +11,11 @@
 #include "files/szx.h"
 #include "files/zlib_stream.h"
 #include "tape/tape_deck.h"
+#include "base/atomic_file.h"
+#include "files/rzx_recorder.h"
+#include "tests/files/notice_log.h"
 #include "tests/files/snapshot_fixture.h"
+#include "tests/scratch_dir.h"
 
 namespace quib::test {
 namespace {
@@ -120,16 +124,16 @@ struct SzxBuilder {
 
 Bytes z80rBody(uint8_t flags = 0) {
     Bytes r(37, 0);
-    r[0] = 0x42, r[1] = 0x02;  // F, A
-    PutWord(&r[2], 0x1234);    // BC
-    PutWord(&r[20], 0x7F00);   // SP
-    PutWord(&r[22], 0x8001);   // PC
-    r[25] = 0x85;              // R, bit 7 kept
-    r[26] = 1, r[27] = 1;      // IFF1, IFF2
-    r[28] = 1;                 // IM
+    r[0] = 0x42, r[1] = 0x02;   // F, A
+    PutWord(&r[2], 0x1234);     // BC
+    PutWord(&r[20], 0x7F00);    // SP
+    PutWord(&r[22], 0x8001);    // PC
+    r[25] = 0x85;               // R, bit 7 kept
+    r[26] = 1, r[27] = 1;       // IFF1, IFF2
+    r[28] = 1;                  // IM
     r[29] = 0x10, r[30] = 0x27; // T-state 10000
     r[34] = flags;
-    PutWord(&r[35], 0x5A5A);   // MEMPTR
+    PutWord(&r[35], 0x5A5A); // MEMPTR
     return r;
 }
 
@@ -223,13 +227,19 @@ TEST(Szx, RefusesBlocksThatLie) {
         {"major version 2", replace(4, {2})},
         {"a machine this program does not have", replace(6, {10})},
         {"a block running past the end", replace(spcr + 4, {0xFF, 0xFF, 0, 0})},
-        {"a block header cut short", [&] {
+        {"a block header cut short",
+         [&] {
              Bytes f = good;
              f.insert(f.end(), {'A', 'Y', 0});
              return f;
          }()},
-        {"a processor block shorter than its registers",
-         SzxBuilder(1).block("Z80R", Bytes(36, 0)).block("SPCR", spcrBody(0)).page(5, 0).page(2, 0).page(0, 0).f},
+        {"a processor block shorter than its registers", SzxBuilder(1)
+                                                             .block("Z80R", Bytes(36, 0))
+                                                             .block("SPCR", spcrBody(0))
+                                                             .page(5, 0)
+                                                             .page(2, 0)
+                                                             .page(0, 0)
+                                                             .f},
         {"a creator block shorter than its name",
          [&] {
              SzxBuilder b(1);
@@ -260,9 +270,14 @@ TEST(Szx, RefusesBlocksThatLie) {
          }()},
         {"no processor block",
          SzxBuilder(1).block("SPCR", spcrBody(0)).page(5, 0).page(2, 0).page(0, 0).f},
-        {"no ULA block", SzxBuilder(1).block("Z80R", z80rBody()).page(5, 0).page(2, 0).page(0, 0).f},
-        {"a RAM page missing",
-         SzxBuilder(1).block("Z80R", z80rBody()).block("SPCR", spcrBody(0)).page(5, 0).page(2, 0).f},
+        {"no ULA block",
+         SzxBuilder(1).block("Z80R", z80rBody()).page(5, 0).page(2, 0).page(0, 0).f},
+        {"a RAM page missing", SzxBuilder(1)
+                                   .block("Z80R", z80rBody())
+                                   .block("SPCR", spcrBody(0))
+                                   .page(5, 0)
+                                   .page(2, 0)
+                                   .f},
         {"a 128 without page 7",
          [&] {
              SzxBuilder b(2);
@@ -341,8 +356,41 @@ TEST(Szx, Plus3DisksTravelWithTheSnapshot) {
     EXPECT_EQ(opened.driveCount, 2);
     EXPECT_FALSE(opened.disks[0].present);
     ASSERT_TRUE(opened.disks[1].embedded);
-    EXPECT_EQ(Bytes(opened.disks[1].image.span().begin(), opened.disks[1].image.span().end()), disk);
+    EXPECT_EQ(Bytes(opened.disks[1].image.span().begin(), opened.disks[1].image.span().end()),
+              disk);
     EXPECT_EQ(back->ports.pagingPlus3 & 0x08, 0x08);
+}
+
+// Through the file door: the creator for Properties, the open-failure notice
+// for a lying file, one clear notice for a recording that cannot be played,
+// and Save As by extension.
+TEST(SzxDoor, OpensSavesAndRefuses) {
+    ScratchDir dir;
+    Spectrum s(Model128, Rig::Booted);
+    NoticeLog notices;
+    s.host = notices.host();
+    FileContext c{*s.m, s.host, s.settings, s.files, {}};
+    const std::string saved = (dir.path / "state.szx").string();
+    ASSERT_TRUE(SaveFileAs(c, saved, 0)) << notices.only();
+    ASSERT_TRUE(OpenFileByName(c, saved, 0)) << notices.only();
+    EXPECT_EQ(s.files.details.creator.rfind("quib ", 0), 0u);
+    EXPECT_EQ(notices.only(), "");
+
+    Bytes lying = ReadBytes(saved);
+    lying.resize(lying.size() - 1);
+    ASSERT_TRUE(WriteFileAtomically(dir.path / "lying.szx", std::span<const uint8_t>(lying)));
+    const auto memory = s.m->memory.store.bytes;
+    EXPECT_FALSE(OpenFileByName(c, (dir.path / "lying.szx").string(), 0));
+    EXPECT_NE(notices.only().find("Unable to open file"), std::string::npos);
+    EXPECT_TRUE(s.m->memory.store.bytes == memory);
+
+    notices.texts.clear();
+    const Bytes external = {'R', 'Z', 'X', '!', 0, 13, 0, 0, 0, 0, 0x30, 27, 0, 0, 0, 1, 0, 0, 0,
+                            's', 'z', 'x', 0, 10, 0, 0, 0, 1, 2, 3, 4, 'a', '.', 's', 'z', 'x', 0};
+    ASSERT_TRUE(WriteFileAtomically(dir.path / "ext.rzx", std::span<const uint8_t>(external)));
+    EXPECT_FALSE(OpenFileByName(c, (dir.path / "ext.rzx").string(), 0));
+    ASSERT_EQ(notices.texts.size(), 1u) << notices.only();
+    EXPECT_NE(notices.only().find("snapshot in a file of its own"), std::string::npos);
 }
 
 } // namespace

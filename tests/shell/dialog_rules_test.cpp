@@ -39,8 +39,8 @@ TEST(SaveAsName, FollowsTheFilterIndexAndTheCurrentFile) {
         {"game", 3, &kDskDisk, "game.z80"},               // no dot: appended
         {"/a.dir/game", 5, &kDskDisk, "/a.dir/game.tap"}, // a dot in a folder does not count
         {".profile", 2, &kDskDisk, ".profile.sna"},       // nor a leading dot
-        {"game.zxs", 6, &kDskDisk, "game.szx"},
         {"game.zxs", 9, &kDskDisk, "game.zxs"},           // unknown index: the container
+        {"game.zxs", 6, &kDskDisk, "game.szx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " index " + std::to_string(c.index));
