@@ -252,7 +252,16 @@ void VideoWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    // A Spectrum key takes the machine back from a recording playing.
+    // A Spectrum key takes the machine back from a recording playing; a
+    // modifier alone does not (Alt opens the menus with their letter).
+    switch (event->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta: return;
+    default: break;
+    }
     if (program_.emulation) {
         std::lock_guard lock(program_.emulation->emulationLock);
         StopRzxPlayback(program_.machine, "Playback ended: a key was pressed; the machine is "
