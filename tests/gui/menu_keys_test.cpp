@@ -127,7 +127,8 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
         {"&ZX",
          "Contains commands for the emulated ZX Spectrum",
          {"&Open...\tF2", "&Save\tF7 [grey]", "Save &As...\tAlt+F7", "-", "&Pause\tF3 [on]",
-          "&Reset\tF5", "Poke &Memory...", "-", "Properties", "-", "E&xit"}},
+          "&Reset\tF5", "Poke &Memory...", "-", "Properties", "-", "E&xit", "-",
+          "Start &Recording...\tAlt+F11", "Roll&back Recording\tAlt+F12 [grey]"}},
         {"&Options",
          "Contains commands for customizing the emulator",
          {"&Toolbar [on]", "Status &Bar [on]", "-", "&Full Screen\tF4 [off]", "&Sound\tF8 [on]",
@@ -220,6 +221,7 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
         {"alt+x", C::DisplayInformation},
         {"alt+2", C::DoubleSize},
         {"alt+1", C::NormalSize},
+        {"alt+F11", C::RecordStartStop},
     };
     // Alt, Ctrl and Shift themselves are Spectrum keys, and so is Num Lock,
     // which xdotool presses to reach the keypad digits; nothing else may be held.
