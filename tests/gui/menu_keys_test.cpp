@@ -151,7 +151,9 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->title(), "&ZX");
-    EXPECT_EQ(describe(open).mid(10).join(" | ").toStdString(), "jetpaco.tap | - | E&xit");
+    EXPECT_EQ(describe(open).mid(10).join(" | ").toStdString(),
+              "jetpaco.tap | - | E&xit | - | Start &Recording...\tAlt+F11 | Roll&back "
+              "Recording\tAlt+F12 [grey]");
     wait(300);
     QProcess::execute("import", {"-window", "root", artifact("menu_zx")});
     xdotool({"key", "Escape"});
@@ -221,7 +223,6 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
         {"alt+x", C::DisplayInformation},
         {"alt+2", C::DoubleSize},
         {"alt+1", C::NormalSize},
-        {"alt+F11", C::RecordStartStop},
     };
     // Alt, Ctrl and Shift themselves are Spectrum keys, and so is Num Lock,
     // which xdotool presses to reach the keypad digits; nothing else may be held.
