@@ -18,10 +18,27 @@ void runContended(MachineState& m) {
         runWith<z80::GateArrayBus>(m);
     }
 }
+
+template <class Bus> void runCountedWith(MachineState& m, FetchCount& count) {
+    z80::Cpu<z80::Counting<Bus>> cpu(m);
+    cpu.budget = count.budget;
+    cpu.tLimit = count.tLimit;
+    cpu.runFrame();
+    count.fetched = cpu.fetched;
+    count.overran = cpu.overran;
+}
+
+void runContendedCounted(MachineState& m, FetchCount& count) {
+    if (m.timing.ulaWatchesBus) {
+        runCountedWith<z80::ContendedBus>(m, count);
+    } else {
+        runCountedWith<z80::GateArrayBus>(m, count);
+    }
+}
 } // namespace
 
-const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>};
-const HandlerSet ContendedSet{"contended", &runContended};
+const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>, &runCountedWith<z80::PlainBus>};
+const HandlerSet ContendedSet{"contended", &runContended, &runContendedCounted};
 
 void SelectHandlerSet(MachineState& m, bool contended) {
     m.dispatchTables = contended ? &ContendedSet : &PlainSet;
@@ -30,6 +47,11 @@ void SelectHandlerSet(MachineState& m, bool contended) {
 void RunFrame(MachineState& m) {
     const HandlerSet* set = m.dispatchTables ? m.dispatchTables : &PlainSet;
     set->runFrame(m);
+}
+
+void RunFrameCounted(MachineState& m, FetchCount& count) {
+    const HandlerSet* set = m.dispatchTables ? m.dispatchTables : &PlainSet;
+    set->runFrameCounted(m, count);
 }
 
 } // namespace quib

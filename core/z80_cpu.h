@@ -4,6 +4,7 @@
 // its plain length (nothing, or the ULA's contention delay). Everything is
 // inlined into runFrame(), so one frame is one function with a switch per table.
 #include <cstdint>
+#include <type_traits>
 
 #include "core/frame_events.h"
 #include "core/z80_flags.h"
@@ -23,6 +24,14 @@
 
 namespace quib::z80 {
 
+// A bus policy that also counts instruction fetches, for input recordings:
+// the frame may then end at a fetch count instead of at its last T-state.
+template <class Inner> struct Counting : Inner { static constexpr bool kCountsFetches = true; };
+template <class Bus, class = void> struct CountsFetches : std::false_type {};
+template <class Bus>
+struct CountsFetches<Bus, std::void_t<decltype(Bus::kCountsFetches)>>
+    : std::bool_constant<Bus::kCountsFetches> {};
+
 template <class Bus> struct Cpu {
     explicit Cpu(MachineState& machine) : m(machine) {}
 
@@ -35,6 +44,21 @@ template <class Bus> struct Cpu {
     uint8_t IFF1 = 0, IFF2 = 0, IM = 0, halted = 0;
     uint32_t t = 0;       // tstate
     uint32_t eventAt = 0; // next T-state at which the event path must run
+
+    // Fetch counting (Counting buses only): M1 cycles run this frame, the
+    // count that ends it, and the T-state past which it is given up.
+    static constexpr bool kCounting = CountsFetches<Bus>::value;
+    static constexpr uint32_t kNoBudget = UINT32_MAX;
+    uint32_t fetched = 0, budget = kNoBudget, tLimit = UINT32_MAX;
+    uint32_t checkAt = UINT32_MAX; // no boundary before it can reach the budget
+    bool overran = false;
+
+    // Every fetch takes at least 4 T-states, so the budget cannot be reached
+    // before T-state checkAt; the event path runs there, and the loop needs
+    // no test of its own for the count.
+    QUIB_INLINE void planFetchCheck() {
+        checkAt = budget == kNoBudget ? UINT32_MAX : t + 4 * (budget - fetched);
+    }
 
     void runFrame();
 
@@ -81,6 +105,7 @@ template <class Bus> struct Cpu {
         Bus::contend(*this, PC);
         t += 4;
         ++R;
+        if constexpr (kCounting) ++fetched;
         return m.memory.map.fetchByte(PC++);
     }
     QUIB_INLINE uint8_t rd(uint16_t a) {
@@ -282,6 +307,9 @@ template <class Bus> struct Cpu {
         eventAt = m.events.intPending                       ? 0
                   : m.cpu.nextEventT < m.timing.frameLength ? m.cpu.nextEventT
                                                             : m.timing.frameLength;
+        if constexpr (kCounting) {
+            if (checkAt < eventAt) eventAt = checkAt;
+        }
     }
 
     // Runs due events; returns true when the frame is over. The ULA holds INT
@@ -302,6 +330,16 @@ template <class Bus> struct Cpu {
         }
         scheduleEvents();
         return false;
+    }
+
+    // The fetch count ended the frame before its T-states: the screen lines
+    // not yet reached are copied and the frame's end events run.
+    void finishFrameEarly() {
+        for (unsigned guard = 0; guard < 256; ++guard) {
+            m.cpu.tstate = t > m.cpu.nextEventT ? t : m.cpu.nextEventT;
+            if (m.cpu.tstate >= m.timing.frameLength) m.cpu.tstate = m.timing.frameLength;
+            if (EndOfSliceEvent(m)) break;
+        }
     }
 
     void endFrame() {

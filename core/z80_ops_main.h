@@ -74,10 +74,33 @@ namespace quib::z80 {
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
     BeginFrameEvents(m);
+    if constexpr (kCounting) planFetchCheck();
     scheduleEvents();
+    bool pastEnd = false; // counting: the T-states are used up, the fetches not yet
     for (;;) {
         if (t >= eventAt) [[unlikely]] {
-            if (serviceEvents()) break;
+            if constexpr (kCounting) {
+                // The fetch check rides on the event path (see planFetchCheck).
+                if (fetched >= budget) {
+                    if (!pastEnd) finishFrameEarly();
+                    break;
+                }
+                planFetchCheck();
+                if (pastEnd) {
+                    if (t >= tLimit) {
+                        overran = true;
+                        break;
+                    }
+                    eventAt = tLimit < checkAt ? tLimit : checkAt;
+                } else if (serviceEvents()) {
+                    if (budget == kNoBudget) break;
+                    // The recorded frame goes on until its fetches are used up.
+                    pastEnd = true;
+                    eventAt = tLimit < checkAt ? tLimit : checkAt;
+                }
+            } else {
+                if (serviceEvents()) break;
+            }
         }
         uint8_t op = fetch();
     dispatch:
@@ -251,6 +274,10 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             --PC;
             if (t < eventAt && !Bus::contends(*this, PC)) {
                 uint32_t n = (eventAt - t + 3) >> 2; // nothing changes until the next event
+                if constexpr (kCounting) {
+                    if (n > budget - fetched) n = budget - fetched;
+                    fetched += n;
+                }
                 t += n * 4;
                 R = uint8_t(R + n);
             }
@@ -378,6 +405,11 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             break;
         }
         }
+    }
+    // A frame ended by its fetch count before its last T-state: the next
+    // one starts at its first.
+    if constexpr (kCounting) {
+        if (t < m.timing.frameLength) t = m.timing.frameLength;
     }
     endFrame();
     save();

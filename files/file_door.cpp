@@ -13,8 +13,10 @@
 #include "disk/fdc.h"
 #include "files/open_media.h"
 #include "files/riff_container.h"
+#include "files/rzx_player.h"
 #include "files/scr.h"
 #include "files/sna.h"
+#include "files/szx.h"
 #include "files/z80_snapshot.h"
 #include "files/zip_archive.h"
 #include "host/notice.h"
@@ -63,7 +65,8 @@ constexpr ExtensionRow kExtensionTable[] = {
     {".sna", FileType::Sna},     {".z80", FileType::Z80},     {".slt", FileType::Z80},
     {".blk", FileType::Tap},     {".tap", FileType::Tap},     {".cpd", FileType::Disk},
     {".dsk", FileType::Disk},    {".p3d", FileType::Disk},    {".scr", FileType::Scr},
-    {".zip", FileType::Zip},     {".tzx", FileType::Tzx},
+    {".zip", FileType::Zip},     {".tzx", FileType::Tzx},     {".szx", FileType::Szx},
+    {".rzx", FileType::Rzx},
 };
 
 char lower(char ch) {
@@ -155,6 +158,45 @@ void clearMediaFlags(FileContext& c) {
     c.files.diskLoaded = false;
 }
 
+// The disks and tape an SZX file brought, where the machine record alone
+// cannot keep them, and what the user should know about the file.
+void applySzxMedia(FileContext& c, SzxOpened& opened) {
+    MachineState& m = c.m;
+    c.files.diskLoaded = false;
+    if (!opened.tapeInserted) {
+        m.tape.tapeLoaded = false;
+        EjectTzx(m);
+    }
+    if (m.model == ModelPlus3 && opened.plus3Block) {
+        for (unsigned drive = 0; drive < kDriveCount; ++drive) {
+            SzxDisk& disk = opened.disks[drive];
+            if (!disk.present) {
+                EjectDisk(m.diskState, drive);
+                continue;
+            }
+            if (drive == 1) m.diskState.bTwoDrives = true;
+            if (!disk.embedded) {
+                if (!AttachImageFile(m.diskState, drive, fs::path(disk.fileName)))
+                    opened.warnings.push_back("The disk image \"" + disk.fileName +
+                                              "\" the snapshot names cannot be opened: the "
+                                              "drive stays empty.");
+                continue;
+            }
+            if (drive == 0) {
+                intoDriveA(c, std::move(disk.image));
+            } else {
+                c.files.diskImageB.bytes = std::move(disk.image);
+                AttachMemoryImage(m.diskState, 1, c.files.diskImageB.image());
+            }
+        }
+    }
+    c.files.details.creator = opened.creator;
+    if (opened.warnings.empty()) return;
+    std::string text = "WARNING: The snapshot was opened with these differences:";
+    for (const std::string& w : opened.warnings) text += "\n\n" + w;
+    ShowNotice(c.host, text);
+}
+
 // Hands the bytes of a file or a ZIP entry to the loader of `type` and starts
 // a tape or disk. False when the loader refused them; the machine and media
 // are then as they were. No kind of Spectrum file is empty.
@@ -176,6 +218,13 @@ bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) 
         intoWorkBuffer(c.files, std::move(file));
         clearMediaFlags(c);
         return true;
+    case FileType::Szx: {
+        SzxOpened opened;
+        if (!LoadSzx(m, file.span(), opened)) return false;
+        intoWorkBuffer(c.files, std::move(file));
+        applySzxMedia(c, opened);
+        return true;
+    }
     case FileType::Scr:
         if (!LoadScr(m, file.span())) return false;
         intoWorkBuffer(c.files, std::move(file));
@@ -196,6 +245,19 @@ bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) 
         if (!InsertTzxFile(m, std::move(file))) return false;
         c.files.diskLoaded = false;
         AutoLoadTzx(c, run);
+        return true;
+    }
+    case FileType::Rzx: {
+        std::string problem;
+        if (!StartRzxPlayback(m, file.span(), problem)) {
+            ShowNotice(c.host, "ERROR: Unable to play the recording.\n\n" + problem);
+            run.failureReported = true;
+            return false;
+        }
+        intoWorkBuffer(c.files, std::move(file));
+        clearMediaFlags(c);
+        EjectTzx(m);
+        c.files.details.creator = m.rzxPlayer->recording.creator;
         return true;
     }
     case FileType::Zip:
@@ -291,6 +353,7 @@ SaveOutcome saveAs(FileContext& c, const std::string& name, uint32_t modifiers) 
                                                                    : SaveOutcome::Failed;
     case FileType::Sna: return writeOut(name, BuildSna(m));
     case FileType::Z80: return writeOut(name, BuildZ80(m));
+    case FileType::Szx: return writeOut(name, BuildSzx(m));
     case FileType::Tap:
         if (IsDefaultTape(m.tape.tap)) {
             ShowNotice(c.host, kNoTapeData);
@@ -304,6 +367,7 @@ SaveOutcome saveAs(FileContext& c, const std::string& name, uint32_t modifiers) 
     }
     case FileType::Zip:
     case FileType::Tzx:
+    case FileType::Rzx:
     case FileType::None: break;
     }
     ShowNotice(c.host, kSaveTypeError);
@@ -343,12 +407,21 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
     }
     if (outcome != OpenOutcome::Opened) {
         f.currentFileName = requested;
-        if (outcome == OpenOutcome::Failed)
+        if (outcome == OpenOutcome::Failed && !run.failureReported)
             ShowNotice(c.host, kOpenFailed, &c.settings.bWarnOnUnsupportedOpen);
         return false;
     }
-    if (loaded != FileType::Tzx) EjectTzx(c.m);
-    if (type != FileType::Riff) f.details = FileDetails{};
+    // Whatever else is opened takes the machine away from a recording playing.
+    if (loaded != FileType::Rzx) StopRzxPlayback(c.m, "Playback ended: another file was opened.");
+    // A snapshot with a tape of its own has put it in the deck already.
+    if (loaded != FileType::Tzx && loaded != FileType::Szx && loaded != FileType::Rzx)
+        EjectTzx(c.m);
+    if (type != FileType::Riff) {
+        std::string creator = std::move(f.details.creator); // set by the snapshot's loader
+        f.details = FileDetails{};
+        if (loaded == FileType::Szx || loaded == FileType::Rzx)
+            f.details.creator = std::move(creator);
+    }
     // A container saved during a trap-driven load resumes with the TAPE light on.
     c.m.tape.tapeBusy = c.m.tape.tapeLoaded && c.m.tape.tap.remaining != 0;
     if (c.addRecentFile) c.addRecentFile(f.currentFileName);

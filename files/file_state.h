@@ -21,6 +21,7 @@ struct FileDetails {
     std::string genre;
     std::string keywords;
     std::string comments;
+    std::string creator; // the program that wrote a snapshot, where the file says
     bool operator==(const FileDetails&) const = default;
 };
 
@@ -51,7 +52,8 @@ struct FileState {
     DiskImageBuffer diskImage;
     bool diskLoaded = false; // the disk in drive A came from a file, a ZIP entry or a container
     FileDetails details;
-    bool saveAsMode = false; // a Save As runs: the format follows the extension
+    bool saveAsMode = false;    // a Save As runs: the format follows the extension
+    DiskImageBuffer diskImageB; // a disk a snapshot brought in for drive B
 };
 
 } // namespace quib

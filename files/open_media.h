@@ -17,6 +17,7 @@ namespace quib {
 struct OpenRun {
     uint32_t modifiers = 0;
     bool captionShown = false;
+    bool failureReported = false; // a loader's own notice said why the open failed
 };
 
 // The caption follows files.CurrentFileName, once per open.

@@ -9,6 +9,7 @@
 // thread holding the emulation lock (run/emulation_thread.h).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "core/z80_state.h"
@@ -29,6 +30,8 @@ namespace quib {
 
 struct MachineState;
 struct HandlerSet;
+struct RzxPlayer;
+struct RzxRecorder;
 
 // How the core reaches the rest of the machine. A missing port reader gives
 // the idle bus (0xFF); a missing writer or trap service does nothing.
@@ -111,6 +114,14 @@ struct MachineRecord {
     bool bHighColor = false;    // one attribute row per pixel line
     bool bSlowMemory = false;   // memory contention
     bool bMatrixEffect = true;  // keys held together bridge half-rows
+
+    // Input recordings (files/rzx_player.h, files/rzx_recorder.h): the
+    // recording whose frames this machine plays, or the one it records into.
+    std::shared_ptr<RzxPlayer> rzxPlayer;
+    std::shared_ptr<RzxRecorder> rzxRecorder;
+    // Moves on at every change no running of the machine makes: reset,
+    // snapshot, model change, poke. A recording starts a new snapshot then.
+    uint32_t machineChanges = 0;
 
     const uint8_t* displayedScreen() const { return memory.store.bytes.data() + screenOffset; }
     uint8_t* displayedScreen() { return memory.store.bytes.data() + screenOffset; }

@@ -21,6 +21,7 @@ void mapSlotZero(MachineState& m) {
 } // namespace
 
 void ResetMachine(MachineState& m) {
+    ++m.machineChanges;
     for (unsigned r = 0; r < 16; ++r) m.ports.ay[r] = kDefaultAyRegisters[r];
     ReleaseAllKeys(m.keyboard);
 

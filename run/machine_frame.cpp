@@ -1,12 +1,20 @@
 #include "run/machine_frame.h"
 
 #include "core/z80.h"
+#include "files/rzx_player.h"
+#include "files/rzx_recorder.h"
 #include "tape/tzx_player.h"
 
 namespace quib {
 
 void RunMachineFrame(MachineState& m) {
-    RunFrame(m);
+    if (m.rzxPlayer) [[unlikely]] {
+        PlayRzxFrame(m);
+    } else if (m.rzxRecorder) [[unlikely]] {
+        RecordRzxFrame(m);
+    } else {
+        RunFrame(m);
+    }
     TzxPlayerFrameEnd(m);
 }
 

@@ -78,6 +78,12 @@ constexpr CommandLook kLooks[] = {
      &W::commandKeyboardHelp},
     {C::About, "&About quib", "", "Displays program information, version number, and copyright", "",
      false, &W::commandAbout},
+    {C::RecordStartStop, "Start &Recording...", "Alt+F11",
+     "Records the input to an RZX file, or stops recording and writes the file", "", false,
+     &W::commandRecordStartStop},
+    {C::RecordRollback, "Roll&back Recording", "Alt+F12",
+     "Returns the recording to its latest rollback point (one every 5 seconds)", "", false,
+     &W::commandRecordRollback},
 };
 
 constexpr const char* kPopupHelp[] = {

@@ -42,6 +42,8 @@ enum class CommandId : int {
     ContentionTiming = 273,
     TzxPlayStop = 274,
     DisplayInformation = 275,
+    RecordStartStop = 281, // input recordings
+    RecordRollback = 282,
     HelpTopics = 401,
     TipOfTheDay = 411,
     KeyboardHelp = 412,

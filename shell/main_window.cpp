@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/recording_status.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +81,9 @@ MainWindow::MainWindow(Program& program, QtHost& desktop) : program_(program), d
     statusBar_ = new MainStatusBar(program, desktop, video_, this);
     setStatusBar(statusBar_);
     statusBar_->setVisible(program.settings.bStatus.load() != 0);
+    recordingPart_ = new RecordingStatusPart(program, statusBar_);
+    statusBar_->addWidget(recordingPart_);
+    connect(recordingPart_, &RecordingStatusPart::changed, this, &MainWindow::refreshView);
 
     desktop.window = this;
     // The file door names the file as soon as an open begins (before a tape
@@ -158,6 +162,7 @@ void MainWindow::refreshView() {
         actions_->action(C::Sound)->setEnabled(soundDevice_);
         for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
             actions_->action(id)->setEnabled(!fullScreen);
+        refreshRecordingCommands();
     }
     toolBar_->showState(paused, soundOn);
 

@@ -19,6 +19,7 @@ namespace quib {
 struct QtHost;
 class CommandActions;
 class MainStatusBar;
+class RecordingStatusPart;
 class VideoWidget;
 
 class MainWindow : public QMainWindow {
@@ -116,6 +117,8 @@ class MainWindow : public QMainWindow {
     void commandTipOfTheDay();
     void commandKeyboardHelp();
     void commandAbout();
+    void commandRecordStartStop(); // main_window_recording_commands.cpp
+    void commandRecordRollback();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,12 +150,15 @@ class MainWindow : public QMainWindow {
     void recordClientRect();
     void showFullScreenMenu(QPoint at);
     void showStatistics(const EmulationStatistics& statistics); // emulation thread
+    // The recording commands' text and greying (main_window_recording_commands.cpp).
+    void refreshRecordingCommands();
 
     Program& program_;
     QtHost& desktop_;
     VideoWidget* video_;
     MainToolBar* toolBar_;
     MainStatusBar* statusBar_;
+    RecordingStatusPart* recordingPart_ = nullptr;
     CommandActions* actions_ = nullptr;
     QMenu* zxMenu_ = nullptr;
     QList<QAction*> recentActions_; // the entries and their separator

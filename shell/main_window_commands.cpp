@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "files/rzx_player.h"
 #include "host/recent_files.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/contention_dialog.h"
@@ -63,7 +64,14 @@ void MainWindow::commandReset() {
 
 void MainWindow::commandPokeMemory() {
     PauseBracket bracket(*this);
-    ShowPokeDialog(this, bracket.machine());
+    MachineState& m = bracket.machine();
+    const auto memory = m.memory.store.bytes;
+    ShowPokeDialog(this, m);
+    if (m.memory.store.bytes == memory) return;
+    // A recording cannot express a poke: it ends playback, and a recording
+    // goes on from a new snapshot.
+    ++m.machineChanges;
+    StopRzxPlayback(m, "Playback ended: memory was poked.");
 }
 
 void MainWindow::commandProperties() {

@@ -7,6 +7,8 @@
 #include "shell/dialogs/options_dialog.h"
 #include "shell/display_information.h"
 #include "shell/main_window.h"
+
+#include "files/rzx_player.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
 #include "shell/video_widget.h"
@@ -31,6 +33,7 @@ MachineModel nextModel(MachineModel model) {
 } // namespace
 
 void MainWindow::resetToConfiguredModel(MachineState& m) {
+    StopRzxPlayback(m, "Playback ended: the machine was reset.");
     m.model = m.iZXModel;
     ResetCommand(m);
     FileContext files = program_.fileContext();

@@ -81,7 +81,8 @@ void MainWindow::createMenus() {
     constexpr C separator = C::OpenCurrent; // never an item
     zxMenu_ = popup(tr("&ZX"), 0,
                     {C::Open, C::Save, C::SaveAs, separator, C::Pause, C::Reset, C::PokeMemory,
-                     separator, C::Properties, separator, C::Exit});
+                     separator, C::Properties, separator, C::Exit, separator, C::RecordStartStop,
+                     C::RecordRollback});
     popup(tr("&Options"), 1,
           {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options});
     popup(tr("&Help"), 2,

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include "files/rzx_recorder.h"
+
 #include "platform/rom_files.h"
 
 #include <utility>
@@ -148,6 +150,8 @@ void MakeEmulation(Program& p) {
 
 void StopProgram(Program& p) {
     if (p.emulation) StopEmulation(*p.emulation);
+    // Quitting while recording keeps the recording.
+    if (p.machine.rzxRecorder) FinishRzxRecording(p.machine);
 }
 
 } // namespace quib

@@ -1,5 +1,9 @@
 #include "shell/video_widget.h"
 
+#include <mutex>
+
+#include "files/rzx_player.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -238,7 +242,25 @@ bool VideoWidget::event(QEvent* event) {
 
 void VideoWidget::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return; // the key is down already
-    if (!key(event, true)) QWidget::keyPressEvent(event);
+    if (!key(event, true)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A Spectrum key takes the machine back from a recording playing; a
+    // modifier alone does not (Alt opens the menus with their letter).
+    switch (event->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta: return;
+    default: break;
+    }
+    if (program_.emulation) {
+        std::lock_guard lock(program_.emulation->emulationLock);
+        StopRzxPlayback(program_.machine, "Playback ended: a key was pressed; the machine is "
+                                          "yours from here.");
+    }
 }
 
 void VideoWidget::keyReleaseEvent(QKeyEvent* event) {

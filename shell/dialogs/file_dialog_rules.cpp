@@ -4,21 +4,25 @@
 
 namespace quib {
 
-const std::array<FileFilter, 6> kOpenFilters = {{
-    {"ZX Spectrum Files", "*.blk;*.cpd;*.dsk;*.scr;*.slt;*.sna;*.tap;*.tzx;*.z80;*.zip;*.zx*"},
+const std::array<FileFilter, 8> kOpenFilters = {{
+    {"ZX Spectrum Files",
+     "*.blk;*.cpd;*.dsk;*.scr;*.slt;*.sna;*.tap;*.tzx;*.z80;*.zip;*.zx*;*.szx;*.rzx"},
     {"ZX Spectrum RIFF Files              (*.zx*)", "*.zx*"},
     {"ZX Spectrum Memory Images     (*.sna;*.z80)", "*.slt;*.sna;*.z80"},
     {"ZX Spectrum Tape Images         (*.tap)", "*.blk;*.tap;*.tzx"},
     {"ZX Spectrum (Auto)Disk Images (*.cpd;*.dsk)", "*.cpd;*.dsk"},
     {"ZX Spectrum Files in Zip Files     (*.zip)", "*.zip"},
+    {"ZX Spectrum SZX Snapshots          (*.szx)", "*.szx"},
+    {"ZX Spectrum Input Recordings     (*.rzx)", "*.rzx"},
 }};
 
-const std::array<FileFilter, 5> kSaveAsFilters = {{
+const std::array<FileFilter, 6> kSaveAsFilters = {{
     {"ZX Spectrum RIFF File", "*.zxs"},
     {"ZX Spectrum 48K Memory Image", "*.sna"},
     {"ZX Spectrum Z80 Memory Image", "*.z80"},
     {"ZX Spectrum Disk Image", "*.dsk;*.cpd"},
     {"ZX Spectrum Tape Image", "*.tap;*.blk"},
+    {"ZX Spectrum SZX Memory Image", "*.szx"},
 }};
 
 std::string SaveAsExtension(int filterIndex, std::span<const uint8_t> diskImage) {
@@ -29,6 +33,7 @@ std::string SaveAsExtension(int filterIndex, std::span<const uint8_t> diskImage)
         return diskImage.size() >= 4 && std::memcmp(diskImage.data(), "NORM", 4) == 0 ? ".cpd"
                                                                                       : ".dsk";
     case 5: return ".tap";
+    case 6: return ".szx";
     default: return ".zxs";
     }
 }

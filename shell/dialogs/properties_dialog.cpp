@@ -79,6 +79,13 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, FileDetails& details, Machin
     form->addRow(tr("Creation Date:"), date_);
     form->addRow(tr("Genre:"), genre_);
     form->addRow(tr("Keywords:"), keywords_);
+    // The program that wrote a snapshot or recording, where the file says.
+    if (!details.creator.empty()) {
+        auto* creator = new QLabel(text(details.creator), page);
+        creator->setObjectName("creator");
+        creator->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(tr("Created by:"), creator);
+    }
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(icon, 0, 0);

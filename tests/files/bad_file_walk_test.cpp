@@ -22,9 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtensions[] = {".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape",
-                                       ".sna", ".z80",    ".slt", ".blk",    ".tap", ".cpd",
-                                       ".dsk", ".p3d",    ".scr", ".zip",    ".tzx"};
+constexpr const char* kExtensions[] = {
+    ".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape", ".sna", ".z80", ".slt", ".blk",
+    ".tap", ".cpd",    ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx", ".rzx"};
 
 enum class Outcome { Opened, Refused, Either };
 
@@ -59,10 +59,11 @@ void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 TEST(BadFileWalk, TheDamagedFilesOfTheCorpus) {
     // What the walk may find there: files that hold no block, runs past
-    // their end, or kinds the program has never opened.
+    // their end, or kinds the program has never opened. (empty.szx is a
+    // whole 48K snapshot despite its name.)
     const std::set<std::string> refused = {
-        "invalid.tzx", "invalid-hardwareinfo.tzx", "invalid-warajevo-blockoffset.tap", "empty.csw",
-        "empty.szx",   "sp-2000.sna.gz",
+        "invalid.tzx", "invalid-hardwareinfo.tzx", "invalid-warajevo-blockoffset.tap",
+        "empty.csw",   "sp-2000.sna.gz",
     };
     for (const auto& entry : fs::directory_iterator(CorpusPath("robustness"))) {
         const std::string name = entry.path().filename().string();
@@ -93,6 +94,8 @@ TEST(BadFileWalk, FilesCutShort) {
     // A container of the program, made for the walk.
     const fs::path zxs = dir.path / "saved.zxs";
     ASSERT_EQ(RunQuibrun("--model 128 --frames 100 --save '" + zxs.string() + "'").status, 0);
+    const fs::path szx = dir.path / "saved.szx";
+    ASSERT_EQ(RunQuibrun("--model plus3 --frames 100 --save '" + szx.string() + "'").status, 0);
     const std::vector<fs::path> files = {
         CorpusPath("software/hello_sna_00.sna"),
         CorpusPath("software/noisy.sna"),
@@ -105,6 +108,7 @@ TEST(BadFileWalk, FilesCutShort) {
         CorpusPath("software/msnampac_a358e68.dsk"),
         CorpusPath("software/ULAvsSJS.trd.zip"),
         zxs,
+        szx,
     };
     for (const fs::path& file : files) {
         const std::vector<uint8_t> whole = ReadBytes(file);
@@ -120,6 +124,7 @@ TEST(BadFileWalk, FilesCutShort) {
                 cut <= 10)
                 expected = Outcome::Refused;
             if (type == FileType::Z80 && cut < whole.size() - 1) expected = Outcome::Refused;
+            if (type == FileType::Szx) expected = Outcome::Refused; // every cut splits a block
             if ((type == FileType::Tap || type == FileType::Tzx || type == FileType::Disk) &&
                 cut > 10)
                 expected = Outcome::Opened;

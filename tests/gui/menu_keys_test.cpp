@@ -127,7 +127,8 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
         {"&ZX",
          "Contains commands for the emulated ZX Spectrum",
          {"&Open...\tF2", "&Save\tF7 [grey]", "Save &As...\tAlt+F7", "-", "&Pause\tF3 [on]",
-          "&Reset\tF5", "Poke &Memory...", "-", "Properties", "-", "E&xit"}},
+          "&Reset\tF5", "Poke &Memory...", "-", "Properties", "-", "E&xit", "-",
+          "Start &Recording...\tAlt+F11", "Roll&back Recording\tAlt+F12 [grey]"}},
         {"&Options",
          "Contains commands for customizing the emulator",
          {"&Toolbar [on]", "Status &Bar [on]", "-", "&Full Screen\tF4 [off]", "&Sound\tF8 [on]",
@@ -150,7 +151,9 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->title(), "&ZX");
-    EXPECT_EQ(describe(open).mid(10).join(" | ").toStdString(), "jetpaco.tap | - | E&xit");
+    EXPECT_EQ(describe(open).mid(10).join(" | ").toStdString(),
+              "jetpaco.tap | - | E&xit | - | Start &Recording...\tAlt+F11 | Roll&back "
+              "Recording\tAlt+F12 [grey]");
     wait(300);
     QProcess::execute("import", {"-window", "root", artifact("menu_zx")});
     xdotool({"key", "Escape"});

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
 # The extensions of every file quib opens but ZIP; ZIP is in the desktop entry only.
-extensions=(tap blk tzx sna z80 slt scr dsk cpd p3d zxs zxsnap zxt zxtape zxd zxdisk)
+extensions=(tap blk tzx sna z80 slt scr dsk cpd p3d zxs zxsnap zxt zxtape zxd zxdisk szx rzx)
 icon_sizes=(16 22 24 32 48 64 128 256)
 expected_files=(
   usr/bin/quib

@@ -40,6 +40,7 @@ TEST(SaveAsName, FollowsTheFilterIndexAndTheCurrentFile) {
         {"/a.dir/game", 5, &kDskDisk, "/a.dir/game.tap"}, // a dot in a folder does not count
         {".profile", 2, &kDskDisk, ".profile.sna"},       // nor a leading dot
         {"game.zxs", 9, &kDskDisk, "game.zxs"},           // unknown index: the container
+        {"game.zxs", 6, &kDskDisk, "game.szx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.current) + " index " + std::to_string(c.index));
@@ -52,6 +53,10 @@ TEST(SaveAsName, FiltersAreTheListedOnesInOrder) {
     EXPECT_STREQ(kOpenFilters[3].pattern, "*.blk;*.tap;*.tzx");
     EXPECT_STREQ(kSaveAsFilters[0].description, "ZX Spectrum RIFF File");
     EXPECT_STREQ(kSaveAsFilters[3].pattern, "*.dsk;*.cpd");
+    // Later formats come after the existing ones, whose indexes stay.
+    EXPECT_STREQ(kSaveAsFilters[5].pattern, "*.szx");
+    EXPECT_STREQ(kOpenFilters[6].pattern, "*.szx");
+    EXPECT_STREQ(kOpenFilters[7].pattern, "*.rzx");
 }
 
 TEST(Poke, NumbersAddressesAndValues) {

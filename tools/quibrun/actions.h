@@ -55,4 +55,10 @@ int screenshot(Runner& r, const char* path);
 int runCpm(Runner& r, const char* path);
 int setCpmLimit(Runner& r, const char* millions);
 
+// Input recordings (rzx_actions.cpp).
+int runUntilRzxEnd(Runner& r, const char*);
+int recordRzx(Runner& r, const char* path);
+int stopRzx(Runner& r, const char*);
+int rollBackRzx(Runner& r, const char*);
+
 } // namespace quibrun

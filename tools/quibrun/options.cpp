@@ -48,8 +48,8 @@ const Option kOptions[] = {
     {"--screenshot", "FILE.png", "write the picture of the last frame to FILE.png", screenshot,
      nullptr, kFirstIsName},
     {"--open", "FILE",
-     "open any file the program opens (tape, snapshot, screen, disk, container, ZIP); "
-     "tapes and disks start loading",
+     "open any file the program opens (tape, snapshot, screen, disk, container, ZIP, "
+     "recording); tapes and disks start loading, recordings start playing",
      openFile, nullptr, kFirstIsName},
     {"--shift", nullptr, "hold Shift during the next --open: the medium is only inserted",
      holdShift},
@@ -62,7 +62,7 @@ const Option kOptions[] = {
      setTraps, nullptr, 0, checkWith<bool, parseOnOff>},
     {"--save", "FILE",
      "save as the program's Save As does, in the format of the extension (.zxs .zxt .zxd "
-     ".sna .z80 .slt .tap .dsk .cpd .scr)",
+     ".sna .z80 .slt .tap .dsk .cpd .scr .szx)",
      saveFile, nullptr, kFirstIsName},
     {"--bench", nullptr,
      "report the speed of the --frames that follow, and how long each --until took", startBench},
@@ -76,6 +76,16 @@ const Option kOptions[] = {
      kSecondIsName, checkWith<unsigned, driveByName>},
     {"--help", nullptr, "show this text (also -h)", nullptr},
     {"--version", nullptr, "show the version", nullptr},
+    {"--until-rzx-end", nullptr,
+     "play the recording opened last (.rzx) to its end; fail if it runs out of step",
+     runUntilRzxEnd},
+    {"--record-rzx", "FILE.rzx",
+     "record the frames that follow into FILE.rzx, written at --stop-rzx or at the end", recordRzx,
+     nullptr, kFirstIsName},
+    {"--stop-rzx", nullptr, "finish the recording and write its file", stopRzx},
+    {"--rollback-rzx", nullptr,
+     "go back to the recording's latest rollback point (one every 5 s) and record on from there",
+     rollBackRzx},
 };
 
 constexpr const char* kHelpTail =

@@ -1,6 +1,7 @@
 #include "tools/quibrun/runner.h"
 
 #include "core/z80.h"
+#include "files/rzx_recorder.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
 #include "machine/reset.h"
@@ -19,6 +20,14 @@ void Runner::stepFrame() {
     quib::RunMachineFrame(mm);
     soundFrameDone();
     videoFrameDone();
+}
+
+int Runner::finishRecording() {
+    if (!machine || !machine->rzxRecorder) return 0;
+    const std::string file = machine->rzxRecorder->file.string();
+    if (quib::FinishRzxRecording(*machine)) return 0;
+    std::fprintf(stderr, "quibrun: the recording %s could not be written\n", file.c_str());
+    return 1;
 }
 
 void Runner::runFrames(unsigned long long frames) {

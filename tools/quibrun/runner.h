@@ -48,6 +48,7 @@ struct Runner {
     quib::Screenshots screenshots;
     void videoFrameDone() { screenshots.frameDone(*machine, settings, host); }
     int finish() {
+        if (const int status = finishRecording()) return status;
         if (!wav.close()) {
             std::fprintf(stderr, "quibrun: the WAV file could not be written in full\n");
             return 1;
@@ -65,6 +66,8 @@ struct Runner {
     ~Runner() {
         if (emulation) quib::StopEmulation(*emulation);
     }
+
+    int finishRecording(); // an input recording still running is written; 1 if it cannot be
 
     // The per-frame input work, then the frame.
     void stepFrame();
