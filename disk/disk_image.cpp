@@ -76,10 +76,13 @@ void layOut(DiskTrack& t) {
         pos = uint64_t(s.dataEnd) + t.gap3;
     }
     if (pos <= kTrackBytes) return;
-    const auto squeeze = [&](uint32_t at) { return uint32_t(uint64_t(at) * (kTrackBytes - 1) / pos); };
+    const auto squeeze = [&](uint32_t at) {
+        return uint32_t(uint64_t(at) * (kTrackBytes - 1) / pos);
+    };
     for (unsigned p = 0; p < t.count; ++p) {
         TrackSector& s = t.sector[p];
-        s.idEnd = squeeze(s.idEnd), s.dataStart = squeeze(s.dataStart), s.dataEnd = squeeze(s.dataEnd);
+        s.idEnd = squeeze(s.idEnd), s.dataStart = squeeze(s.dataStart),
+        s.dataEnd = squeeze(s.dataEnd);
     }
 }
 
@@ -200,8 +203,7 @@ void loadTrack(DiskImage& image, uint8_t cylinder, uint8_t side) {
 // Changes the image's bytes through `apply`. A file is rewritten whole beside
 // itself and renamed over the old one, so an interrupted write never leaves
 // a half-written disk behind.
-template <typename Apply>
-bool changeImage(DiskImage& image, Apply apply) {
+template <typename Apply> bool changeImage(DiskImage& image, Apply apply) {
     if (!image.present || image.readOnly) return false;
     switch (image.backing) {
     case DiskBacking::None: return false;
@@ -281,7 +283,8 @@ bool AttachImageFile(DiskState& d, unsigned drive, const fs::path& file) {
     const uintmax_t size = fs::file_size(resolved, ec);
     if (ec || size > kMaxDiskFileBytes) return false;
     // A file marked read-only is a write-protected disk, whoever may write it.
-    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const fs::perms writable =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     bool readOnly = (fs::status(resolved, ec).permissions() & writable) == fs::perms::none;
     std::fstream in(resolved, readOnly ? std::ios::in | std::ios::binary
                                        : std::ios::in | std::ios::out | std::ios::binary);
@@ -372,8 +375,9 @@ bool WriteSector(DiskState& d, unsigned drive, unsigned position, std::span<cons
     if (!t.loaded || position >= t.count) return false;
     TrackSector& s = t.sector[position];
     const uint8_t st1 = uint8_t(s.st1 & ~kSt1DataError);
-    const uint8_t st2 = uint8_t((s.st2 & ~(kSt2ControlMark | kSt2DataErrorInData | kSt2MissingDataMark)) |
-                                (deleted ? kSt2ControlMark : 0));
+    const uint8_t st2 =
+        uint8_t((s.st2 & ~(kSt2ControlMark | kSt2DataErrorInData | kSt2MissingDataMark)) |
+                (deleted ? kSt2ControlMark : 0));
     const bool ok = changeImage(image, [&](std::span<uint8_t> bytes) {
         const size_t length = std::min<size_t>(data.size(), s.length);
         for (unsigned copy = 0; copy < s.copies; ++copy)
@@ -411,11 +415,13 @@ bool FormatTrack(DiskState& d, unsigned drive, std::span<const FormatId> ids, ui
         block.resize(kTrackInfoBytes + data, filler);
         ReadAt(image, t.blockOffset, block.data(), 0x14);
         std::fill(block.begin() + 0x14, block.begin() + kTrackInfoBytes, 0);
-        block[0x14] = n, block[0x15] = uint8_t(ids.size()), block[0x16] = gap3, block[0x17] = filler;
+        block[0x14] = n, block[0x15] = uint8_t(ids.size()), block[0x16] = gap3,
+        block[0x17] = filler;
         for (size_t p = 0; p < ids.size(); ++p) {
             uint8_t* e = block.data() + kSectorInfoAt + kSectorInfoBytes * p;
             e[0] = ids[p].c, e[1] = ids[p].h, e[2] = ids[p].r, e[3] = ids[p].n;
-            if (image.format == DiskFormat::ExtendedDsk) e[6] = uint8_t(size), e[7] = uint8_t(size >> 8);
+            if (image.format == DiskFormat::ExtendedDsk)
+                e[6] = uint8_t(size), e[7] = uint8_t(size >> 8);
         }
         break;
     }

@@ -18,7 +18,7 @@ struct DiskState;
 inline constexpr unsigned kDriveCount = 2; // 0 = A, 1 = B
 inline constexpr uint32_t kSectorBytes = 512;
 inline constexpr uint32_t kDiskHeaderBytes = 256;
-inline constexpr uint32_t kMaxSectorIds = 65; // NORM: IDs in a sector table, before its 0xFF
+inline constexpr uint32_t kMaxSectorIds = 65;        // NORM: IDs in a sector table, before its 0xFF
 inline constexpr uint32_t kMaxDskTrackBytes = 10752; // track information block included
 inline constexpr uint32_t kNormTrackBytes = 5252;    // 132-byte sector table + 10 sectors
 inline constexpr uint32_t kNormHeaderBytes = 9;
@@ -52,20 +52,20 @@ inline constexpr uint8_t kSt2MissingDataMark = 0x01;
 struct TrackSector {
     uint8_t c = 0, h = 0, r = 0, n = 0; // the ID as recorded
     uint8_t st1 = 0, st2 = 0;           // the status the image keeps with it
-    uint8_t copies = 0;      // stored copies of the data: 0 none, several a weak sector
-    uint16_t length = 0;     // bytes of each copy
-    uint64_t offset = 0;     // the first copy in the image
-    uint64_t infoOffset = 0; // its 8-byte entry in the track block; 0 for NORM
-    uint32_t idEnd = 0;      // byte positions from the index hole: the end of the ID
-    uint32_t dataStart = 0;  // field, and the first byte of the data field
-    uint32_t dataEnd = 0;    // just after the data field's CRC
+    uint8_t copies = 0;                 // stored copies of the data: 0 none, several a weak sector
+    uint16_t length = 0;                // bytes of each copy
+    uint64_t offset = 0;                // the first copy in the image
+    uint64_t infoOffset = 0;            // its 8-byte entry in the track block; 0 for NORM
+    uint32_t idEnd = 0;                 // byte positions from the index hole: the end of the ID
+    uint32_t dataStart = 0;             // field, and the first byte of the data field
+    uint32_t dataEnd = 0;               // just after the data field's CRC
 };
 
 struct DiskTrack {
-    bool loaded = false;   // belongs to the image, at `cylinder` and `side`
-    bool inImage = false;  // the image holds this track at all
+    bool loaded = false;  // belongs to the image, at `cylinder` and `side`
+    bool inImage = false; // the image holds this track at all
     uint8_t cylinder = 0, side = 0;
-    uint8_t count = 0;     // sectors; 0 is an unformatted track
+    uint8_t count = 0; // sectors; 0 is an unformatted track
     uint8_t gap3 = 0x4E, filler = 0xE5;
     uint64_t blockOffset = 0; // track information block (DSK, extended) or sector table (NORM)
     uint32_t allocated = 0;   // bytes the image holds for the track, block included

@@ -31,8 +31,8 @@ constexpr uint64_t kMillisecondT = 3547;
 constexpr uint8_t kRecalibrateSteps = 77;
 
 struct CommandRow {
-    uint8_t code;       // bits 4-0 of the command byte
-    uint8_t flags;      // of MT, MF and SK, those this command takes
+    uint8_t code;  // bits 4-0 of the command byte
+    uint8_t flags; // of MT, MF and SK, those this command takes
     uint8_t parameters;
     FdcCommand kind;
 };
@@ -228,6 +228,14 @@ void startCommand(DiskState& d, uint8_t value, uint64_t now) {
     f.phase = FdcParameterPhase;
 }
 
+// Polling loops read the status register most: nothing is worked out again
+// while nothing can have changed.
+bool statusUnchanged(const DiskState& d, uint64_t now) {
+    const FdcState& f = d.fdc;
+    return now >= f.now && now < f.quietUntil && !d.drive[0].changed && !d.drive[1].changed &&
+           d.bTwoDrives == f.twoDrivesSeen;
+}
+
 uint64_t machineNow(const MachineState& m) {
     return m.diskState.clockBase + m.cpu.tstate;
 }
@@ -237,8 +245,12 @@ void syncMotor(MachineState& m) {
 }
 
 uint8_t readMachineStatus(MachineState& m) {
+    const DiskState& d = m.diskState;
+    const uint64_t now = machineNow(m);
+    if (((m.ports.pagingPlus3 & 0x08) != 0) == d.motor && statusUnchanged(d, now))
+        return d.fdc.status;
     syncMotor(m);
-    return FdcReadStatus(m.diskState, machineNow(m));
+    return FdcReadStatus(m.diskState, now);
 }
 uint8_t readMachineData(MachineState& m) {
     syncMotor(m);
@@ -276,11 +288,7 @@ void FdcWriteData(DiskState& d, uint8_t value, uint64_t now) {
 
 uint8_t FdcReadStatus(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
-    // Polling loops read this register most: nothing is worked out again
-    // while nothing can have changed.
-    if (now >= f.now && now < f.quietUntil && !d.drive[0].changed && !d.drive[1].changed &&
-        d.bTwoDrives == f.twoDrivesSeen)
-        return f.status;
+    if (statusUnchanged(d, now)) return f.status;
     advance(d, now);
     now = f.now;
     uint8_t busy = 0;

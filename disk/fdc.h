@@ -43,22 +43,22 @@ enum class FdcStep : uint8_t {
 
 // One of the four unit numbers; units 2 and 3 reach drives A and B again.
 struct FdcUnit {
-    uint8_t pcn = 0;         // present cylinder number, as the controller counts
-    uint8_t target = 0;      // of the seek in progress
-    bool seeking = false;    // stepping; the drive-busy bit shows
-    bool busy = false;       // drive-busy bit: from the seek until SENSE INTERRUPT STATUS
+    uint8_t pcn = 0;      // present cylinder number, as the controller counts
+    uint8_t target = 0;   // of the seek in progress
+    bool seeking = false; // stepping; the drive-busy bit shows
+    bool busy = false;    // drive-busy bit: from the seek until SENSE INTERRUPT STATUS
     bool recalibrate = false;
-    uint8_t stepsLeft = 0;   // RECALIBRATE gives up after 77 steps
-    uint64_t stepAt = 0;     // time of the next step pulse
-    bool interrupt = false;  // a seek end or ready change waits to be sensed
-    uint8_t st0 = 0;         // ...with this ST0
-    bool ready = false;      // the drive's ready line, as last polled
+    uint8_t stepsLeft = 0;  // RECALIBRATE gives up after 77 steps
+    uint64_t stepAt = 0;    // time of the next step pulse
+    bool interrupt = false; // a seek end or ready change waits to be sensed
+    uint8_t st0 = 0;        // ...with this ST0
+    bool ready = false;     // the drive's ready line, as last polled
 };
 
 struct FdcState {
     uint8_t phase = FdcCommandPhase;
-    uint8_t command = 0;     // the command byte
-    uint8_t kind = 0;        // its row in the command table
+    uint8_t command = 0; // the command byte
+    uint8_t kind = 0;    // its row in the command table
     uint8_t parameterCount = 0;
     std::array<uint8_t, 8> parameters{}; // HD/US, then C, H, R, N, EOT, GPL, DTL for data commands
     uint8_t parameterPosition = 0;
@@ -74,23 +74,23 @@ struct FdcState {
 
     // The command being carried out.
     FdcStep step = FdcStep::None;
-    uint64_t stepAt = 0;      // when the step's next event falls
+    uint64_t stepAt = 0; // when the step's next event falls
     uint8_t st0 = 0, st1 = 0, st2 = 0;
     uint8_t c = 0, h = 0, r = 0, n = 0; // the ID register
-    uint8_t head = 0;         // the head line
-    uint8_t indexCount = 0;   // index holes passed while searching
-    bool seenId = false;      // an ID field passed while searching
+    uint8_t head = 0;                   // the head line
+    uint8_t indexCount = 0;             // index holes passed while searching
+    bool seenId = false;                // an ID field passed while searching
     bool eventIsIndex = false;
     uint8_t sectorPosition = 0; // in the loaded track: the sector found, or the next ID
-    bool lastSector = false;  // a mark that ends the command after this sector
-    bool skipData = false;    // the sector found is passed over (SK)
-    bool writing = false;     // data flows to the disk (WRITE, FORMAT), or is compared (SCAN)
-    uint64_t transferAt = 0;  // the data field's first byte passes the head
-    uint32_t byteIndex = 0;   // bytes moved in this field
-    uint32_t byteCount = 0;   // bytes the processor moves in this field
-    uint32_t fieldBytes = 0;  // bytes of the field on the disk
-    uint8_t sectorsLeft = 0;  // READ TRACK and FORMAT
-    bool scanHit = true;      // SCAN: every byte so far satisfied the condition
+    bool lastSector = false;    // a mark that ends the command after this sector
+    bool skipData = false;      // the sector found is passed over (SK)
+    bool writing = false;       // data flows to the disk (WRITE, FORMAT), or is compared (SCAN)
+    uint64_t transferAt = 0;    // the data field's first byte passes the head
+    uint32_t byteIndex = 0;     // bytes moved in this field
+    uint32_t byteCount = 0;     // bytes the processor moves in this field
+    uint32_t fieldBytes = 0;    // bytes of the field on the disk
+    uint8_t sectorsLeft = 0;    // READ TRACK and FORMAT
+    bool scanHit = true;        // SCAN: every byte so far satisfied the condition
     bool scanEqual = true;
     std::array<uint8_t, kMaxSectorBytes> buffer{};
 

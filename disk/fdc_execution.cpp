@@ -408,7 +408,8 @@ void StartTrackCommand(DiskState& d, uint64_t now) {
 void RunExecution(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
     // Each event moves time forward; the bound only guards against a loop.
-    for (int guard = 0; guard < 100000 && f.phase == FdcExecutionPhase && f.stepAt <= now; ++guard) {
+    for (int guard = 0; guard < 100000 && f.phase == FdcExecutionPhase && f.stepAt <= now;
+         ++guard) {
         switch (f.step) {
         case FdcStep::Search: searchEvent(d); break;
         case FdcStep::ReadId: readIdEvent(d); break;

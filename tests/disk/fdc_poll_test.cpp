@@ -91,7 +91,8 @@ TEST(FdcPolling, AProgramSeesEveryPhaseAndEachByteInItsPeriod) {
     // The polls each byte waited match a byte every 32 us for some phase of
     // the first byte against the program's polls.
     std::vector<unsigned> polls;
-    for (unsigned i = 1; i < 512; ++i) polls.push_back(peek(uint16_t(sym.at("pollsEnd") - 2 * (i + 1))));
+    for (unsigned i = 1; i < 512; ++i)
+        polls.push_back(peek(uint16_t(sym.at("pollsEnd") - 2 * (i + 1))));
     size_t best = polls.size();
     for (double first = -26; first <= 0; first += 0.25) {
         const std::vector<unsigned> model = ModelPolls(first, 512);
