@@ -44,6 +44,7 @@ Bytes ProtectedDisk() {
             {0, 0, 9, 2, kSt1De, kSt2Dd, 512, 3}, // 8: weak, three copies
             {0, 1, 10, 2},                        // 9: head 1 in the ID
             {0, 0, 11, 0, 0, 0, 128},             // 10: 128 bytes
+            {0, 0, 12, 2, 0, 0, 256},             // 11: size code 2, 256 bytes recorded
         },
         {},
         PlusThreeTrack(2),
@@ -133,6 +134,11 @@ TEST(Fdc, SectorCommandsGiveTheDataSheetsResults) {
          {0x46, 0, 0, 0, 8, 1, 8, 0x2A, 0xFF},
          {0x40, 0x80, 0, 0, 0, 8, 1},
          CopyData(0, 7, 0, 256)},
+        {"a sector recorded shorter than N runs into the gap",
+         0,
+         {0x46, 0, 0, 0, 12, 2, 12, 0x2A, 0xFF},
+         {0x40, 0x80, 0, 0, 0, 12, 2},
+         Concat({CopyData(0, 11, 0, 256), Bytes(256, 0x4E)})},
         {"N = 0 moves DTL bytes",
          0,
          {0x46, 0, 0, 0, 11, 0, 11, 0x2A, 0x20},
@@ -469,9 +475,22 @@ TEST(Fdc, ReadIdFollowsTheTurningDisk) {
     // The ID with a CRC error.
     f.seek(0);
     Reply r;
-    for (int i = 0; i < 12 && (r = f.command({0x4A, 0})).result.at(5) != 4; ++i) {
+    for (int i = 0; i < 20 && (r = f.command({0x4A, 0})).result.at(5) != 4; ++i) {
     }
     EXPECT_EQ(r.result, (Bytes{0x40, kSt1De, 0, 0, 0, 4, 2}));
+}
+
+// Two sectors with one ID: the one the head meets first is read.
+TEST(Fdc, OfTwoSectorsWithOneIdTheNextToPassIsRead) {
+    Fdc f;
+    Bytes image = MakeEdsk({{{0, 0, 1, 2}, {0, 0, 2, 2}, {0, 0, 1, 2}}});
+    f.insert(0, image);
+    const uint64_t revolution = 709380;
+    const uint64_t firstId = (146 + 22) * revolution / 6250;
+    f.now = (f.now / revolution + 1) * revolution; // at the index hole
+    EXPECT_EQ(f.sector(1), CopyData(0, 0));
+    f.now = (f.now / revolution + 1) * revolution + firstId + 200; // just past the first
+    EXPECT_EQ(f.sector(1), CopyData(0, 2));
 }
 
 // Step pulses at the SPECIFY rate; the drive-busy bit from the seek until
