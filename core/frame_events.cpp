@@ -17,6 +17,7 @@ bool EndOfSliceEvent(MachineState& m) {
     const uint32_t t = m.cpu.tstate;
     if (t >= ft.frameLength) {
         GateArrayLatchFrameEnd(m);
+        if (m.disk.frameEnd) m.disk.frameEnd(m);
         return true;
     }
     const unsigned n = m.events.lineEventIndex;

@@ -1,7 +1,9 @@
 #pragma once
 // The floppy disk in each of the +3's two drives: where its bytes live, which
-// image format it is, and the track under the head, held in memory for the
-// controller.
+// image format it is, and the track under the head as it is recorded: every
+// sector's ID as stored, the status the image keeps with it, where its data
+// lies (several copies for a weak sector) and where on the revolution its ID
+// and data fields pass the head. The controller (fdc.h) reads only this.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,18 +18,16 @@ struct DiskState;
 inline constexpr unsigned kDriveCount = 2; // 0 = A, 1 = B
 inline constexpr uint32_t kSectorBytes = 512;
 inline constexpr uint32_t kDiskHeaderBytes = 256;
-inline constexpr uint32_t kMaxSectorIds = 65;        // IDs in a sector table, before its 0xFF
-inline constexpr uint32_t kSectorSizesAt = 66;       // size codes sit this far after their IDs
-inline constexpr uint32_t kSectorTableBytes = 132;   // IDs, terminator, size codes
-inline constexpr uint32_t kTrackDataBytes = 10496;   // sector p of the track at 512 * p
+inline constexpr uint32_t kMaxSectorIds = 65;        // NORM: IDs in a sector table, before its 0xFF
 inline constexpr uint32_t kMaxDskTrackBytes = 10752; // track information block included
 inline constexpr uint32_t kNormTrackBytes = 5252;    // 132-byte sector table + 10 sectors
 inline constexpr uint32_t kNormHeaderBytes = 9;
-// Sectors whose data fits whole in the track data; a sector further on is
-// reported as missing.
-inline constexpr uint32_t kSectorsWithData = kTrackDataBytes / kSectorBytes;
 // File-backed images are held in memory; larger files are not disk images.
 inline constexpr uintmax_t kMaxDiskFileBytes = 16u << 20;
+// Bytes of MFM on one revolution at 250 kbit/s and 300 rpm.
+inline constexpr uint32_t kTrackBytes = 6250;
+// The 3-inch drive's head stops here; cylinders beyond it are never reached.
+inline constexpr uint8_t kDriveLastCylinder = 41;
 
 enum class DiskBacking : uint8_t {
     None,   // empty drive
@@ -42,10 +42,35 @@ enum class DiskFormat : uint8_t {
     Norm,        // "NORM": 40-odd tracks of ten 512-byte sectors, one side
 };
 
-// Where the data of one sector of the loaded track lies in the image.
-struct SectorPlace {
-    uint64_t offset = 0;
-    uint16_t length = 0; // bytes kept at 512 * position in the track data; 0: no data
+// FDC status bits an image may keep with a sector.
+inline constexpr uint8_t kSt1DataError = 0x20;
+inline constexpr uint8_t kSt2ControlMark = 0x40; // deleted data address mark
+inline constexpr uint8_t kSt2DataErrorInData = 0x20;
+inline constexpr uint8_t kSt2MissingDataMark = 0x01;
+
+// One sector of the loaded track, in the order the track holds them.
+struct TrackSector {
+    uint8_t c = 0, h = 0, r = 0, n = 0; // the ID as recorded
+    uint8_t st1 = 0, st2 = 0;           // the status the image keeps with it
+    uint8_t copies = 0;                 // stored copies of the data: 0 none, several a weak sector
+    uint16_t length = 0;                // bytes of each copy
+    uint64_t offset = 0;                // the first copy in the image
+    uint64_t infoOffset = 0;            // its 8-byte entry in the track block; 0 for NORM
+    uint32_t idEnd = 0;                 // byte positions from the index hole: the end of the ID
+    uint32_t dataStart = 0;             // field, and the first byte of the data field
+    uint32_t dataEnd = 0;               // just after the data field's CRC
+};
+
+struct DiskTrack {
+    bool loaded = false;  // belongs to the image, at `cylinder` and `side`
+    bool inImage = false; // the image holds this track at all
+    uint8_t cylinder = 0, side = 0;
+    uint8_t count = 0; // sectors; 0 is an unformatted track
+    uint8_t gap3 = 0x4E, filler = 0xE5;
+    uint64_t blockOffset = 0; // track information block (DSK, extended) or sector table (NORM)
+    uint32_t allocated = 0;   // bytes the image holds for the track, block included
+    std::array<TrackSector, kMaxSectorIds> sector{};
+    std::array<uint8_t, kMaxSectorIds> nextCopy{}; // the copy a weak sector gives next
 };
 
 struct DiskImage {
@@ -54,25 +79,18 @@ struct DiskImage {
     std::vector<uint8_t> fileBytes; // file backing: the file's bytes as last written
     uint8_t* memory = nullptr;      // memory backing
     size_t memoryLength = 0;
+    bool readOnly = false; // a file that could only be opened for reading: write-protected
 
-    bool changed = true;  // the controller opens the image anew at its next command byte
+    bool changed = true;  // the controller opens the image anew at its next access
     bool present = false; // recognised; otherwise the drive acts as empty
     DiskFormat format = DiskFormat::None;
     uint8_t tracks = 0;
     uint8_t sides = 0;
     uint32_t trackSize = 0; // DSK, information block included; NORM 5252; extended: per track
-    bool beyondLastTrack = false;
     std::array<uint8_t, kDiskHeaderBytes> header{};
 
-    // The loaded track: sector IDs (R) in track order ended by 0xFF, and their
-    // size codes (N) 66 bytes further; the sector data, sector p at 512 * p.
-    std::array<uint8_t, kSectorTableBytes> sectorTable{};
-    uint8_t nextIdPosition = 0;
-    std::array<uint8_t, kTrackDataBytes> trackData{};
-    std::array<SectorPlace, kMaxSectorIds> sectorPlace{};
-    bool trackLoaded = false;     // trackData belongs to a track of the image
-    uint64_t trackDataOffset = 0; // DSK and NORM: the track's data area in the image
-    uint32_t trackDataLength = 0;
+    uint8_t head = 0; // the cylinder the drive's head is on
+    DiskTrack track;  // the track under the head, loaded when first needed
 };
 
 // The format the first bytes of an image name; DiskFormat::None for any other.
@@ -95,9 +113,9 @@ void ReadAt(const DiskImage& image, uint64_t offset, uint8_t* buffer, size_t len
 // another image; the controller writes into it.
 void AttachMemoryImage(DiskState& d, unsigned drive, std::span<uint8_t> block);
 
-// Opens `file` for reading and writing and makes it the disk in `drive`. A
-// file that cannot be opened so, or is larger than any disk image, leaves the
-// drive empty (false).
+// Opens `file` and makes it the disk in `drive`; a file that can only be read
+// goes in write-protected. A file that cannot be read, or is larger than any
+// disk image, leaves the drive empty (false).
 bool AttachImageFile(DiskState& d, unsigned drive, const std::filesystem::path& file);
 
 // Empties the drive. The image is read again only after a new attachment.
@@ -106,20 +124,34 @@ void EjectDisk(DiskState& d, unsigned drive);
 // Empties both drives (at the start of the emulation).
 void CloseAllDisks(DiskState& d);
 
-// Makes the controller read both images anew at its next command (every reset).
+// Makes the controller read both images anew at its next access (every reset).
 void MarkDisksChanged(DiskState& d);
 
-// Recognises the image and loads the track under the head; an unknown or
-// malformed image leaves the drive empty. Puts the controller back in its
-// command phase.
+// Recognises the image; an unknown or malformed image leaves the drive empty.
 void OpenImage(DiskState& d, unsigned drive);
 
-// Loads the track at the unit's present cylinder and side into the sector
-// table and track data. A track the image does not hold, whole, has no sectors.
-void LoadTrack(DiskState& d, unsigned drive);
+// The track under the drive's head on `side` (one-sided images have only
+// side 0), loaded from the image when the head or side moved.
+DiskTrack& TrackUnderHead(DiskState& d, unsigned drive, uint8_t side);
 
-// Stores the track data where LoadTrack found it. False when the image could
-// not take it (a file that could not be rewritten); the image is then as it was.
-bool WriteTrackBack(DiskState& d, unsigned drive);
+// The bytes of one copy of a sector's data; empty when none is stored.
+std::span<const uint8_t> SectorCopy(const DiskImage& image, const TrackSector& s, unsigned copy);
+
+// Stores `data` as sector `position` of the loaded track (every copy, as far
+// as the image keeps bytes for it) with its data mark, normal or deleted.
+// False when the image could not take it; the image is then as it was.
+bool WriteSector(DiskState& d, unsigned drive, unsigned position, std::span<const uint8_t> data,
+                 bool deleted);
+
+// One sector ID of a track being formatted.
+struct FormatId {
+    uint8_t c, h, r, n;
+};
+
+// Lays down the loaded track anew: the IDs given, every sector of size code
+// `n` filled with `filler`. False when the image has no room for that track
+// in its format, or could not be written; the image is then as it was.
+bool FormatTrack(DiskState& d, unsigned drive, std::span<const FormatId> ids, uint8_t n,
+                 uint8_t gap3, uint8_t filler);
 
 } // namespace quib

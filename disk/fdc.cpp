@@ -1,8 +1,9 @@
 #include "disk/fdc.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "disk/disk_state.h"
+#include "disk/fdc_execution.h"
 #include "host/notice.h"
 #include "machine/machine_state.h"
 
@@ -10,361 +11,344 @@ namespace quib {
 
 namespace {
 
-// ST0: interrupt code (bits 7-6), seek end, not ready.
-constexpr uint8_t kSt0AbnormalEnd = 0x40;
-constexpr uint8_t kSt0InterruptCode = 0xC0;
-constexpr uint8_t kSt0SeekEnd = 0x20;
-constexpr uint8_t kSt0NotReadyChange = 0xC8;
-constexpr uint8_t kSt0Invalid = 0x80;
-// ST1: no data, not writable, missing address mark.
-constexpr uint8_t kSt1NoData = 0x04;
-constexpr uint8_t kSt1NotWritable = 0x02;
-constexpr uint8_t kSt1MissingAddressMark = 0x01;
-// ST3: ready, track 0.
+// ST3: write protected, ready, track 0, two-sided.
+constexpr uint8_t kSt3WriteProtected = 0x40;
 constexpr uint8_t kSt3Ready = 0x20;
 constexpr uint8_t kSt3Track0 = 0x10;
+constexpr uint8_t kSt3TwoSided = 0x08;
 
 // Main status register: request for master, data direction, execution, busy.
-constexpr uint8_t kMsrReady = 0x80;
-constexpr uint8_t kMsrExecution = 0xE0;
-constexpr uint8_t kMsrResult = 0xD0;
+constexpr uint8_t kMsrRequest = 0x80;
+constexpr uint8_t kMsrToProcessor = 0x40;
+constexpr uint8_t kMsrExecution = 0x20;
+constexpr uint8_t kMsrBusy = 0x10;
 
-constexpr uint8_t kSenseInterruptStatus = 0x08;
+// After each command or result byte RQM drops for 12 us.
+constexpr uint64_t kRequestDelayT = 43;
+// One millisecond; the 4 MHz clock doubles the data sheet's 8 MHz step times.
+constexpr uint64_t kMillisecondT = 3547;
+// RECALIBRATE gives up when track 0 has not come after this many steps.
+constexpr uint8_t kRecalibrateSteps = 77;
 
-struct Command {
-    uint8_t code;
-    uint8_t parameterBytes;
-    uint8_t resultBytes;
-    void (*run)(DiskState&);
+struct CommandRow {
+    uint8_t code;  // bits 4-0 of the command byte
+    uint8_t flags; // of MT, MF and SK, those this command takes
+    uint8_t parameters;
+    FdcCommand kind;
 };
 
-unsigned unitOf(const FdcState& f) {
-    return f.parameters[0] & 1; // units 2 and 3 answer as 0 and 1
+constexpr CommandRow kCommands[] = {
+    {0x06, 0xE0, 8, FdcCommand::ReadData},
+    {0x0C, 0xE0, 8, FdcCommand::ReadDeletedData},
+    {0x05, 0xC0, 8, FdcCommand::WriteData},
+    {0x09, 0xC0, 8, FdcCommand::WriteDeletedData},
+    {0x02, 0x60, 8, FdcCommand::ReadTrack},
+    {0x0A, 0x40, 1, FdcCommand::ReadId},
+    {0x0D, 0x40, 5, FdcCommand::FormatTrack},
+    {0x11, 0xE0, 8, FdcCommand::ScanEqual},
+    {0x19, 0xE0, 8, FdcCommand::ScanLowOrEqual},
+    {0x1D, 0xE0, 8, FdcCommand::ScanHighOrEqual},
+    {0x07, 0x00, 1, FdcCommand::Recalibrate},
+    {0x0F, 0x00, 2, FdcCommand::Seek},
+    {0x08, 0x00, 0, FdcCommand::SenseInterruptStatus},
+    {0x04, 0x00, 1, FdcCommand::SenseDriveStatus},
+    {0x03, 0x00, 2, FdcCommand::Specify},
+};
+
+uint64_t stepTime(const FdcState& f) {
+    return uint64_t(16 - (f.stepRate & 15)) * 2 * kMillisecondT;
 }
 
-uint8_t headOf(const FdcState& f) {
-    return (f.parameters[0] >> 2) & 1;
+void giveResult(FdcState& f, uint64_t now, std::initializer_list<uint8_t> bytes) {
+    f.resultCount = 0;
+    for (uint8_t b : bytes) f.result[f.resultCount++] = b;
+    f.resultPosition = 0;
+    f.phase = FdcResultPhase;
+    f.requestAt = now + kRequestDelayT;
 }
 
-bool abnormal(const FdcState& f) {
-    return (f.st0 & kSt0InterruptCode) != 0;
+void finishSeek(FdcUnit& u, uint8_t st0) {
+    u.seeking = false;
+    u.interrupt = true;
+    u.st0 = st0;
 }
 
-void prepareStatus(DiskState& d) {
+// Step pulses of every unit seeking, up to `now`.
+void stepUnits(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
-    const unsigned unit = unitOf(f);
-    const DiskImage& image = d.drive[unit];
-    f.st0 = f.parameters[0] & 0x07;
-    f.st1 = f.st2 = 0;
-    f.st3 = uint8_t(unit | kSt3Ready);
-    if (!image.present) {
-        f.st0 |= kSt0NotReadyChange;
-        f.st3 &= ~kSt3Ready;
+    for (unsigned n = 0; n < f.unit.size(); ++n) {
+        FdcUnit& u = f.unit[n];
+        DiskImage& drive = d.drive[DriveOfUnit(n)];
+        while (u.seeking && u.stepAt <= now) {
+            const uint8_t select = uint8_t(u.st0 & 7);
+            if (u.recalibrate) {
+                if (drive.head == 0) {
+                    u.pcn = 0;
+                    finishSeek(u, kSt0SeekEnd | select);
+                    break;
+                }
+                if (u.stepsLeft == 0) {
+                    u.pcn = 0;
+                    finishSeek(u, kSt0Abnormal | kSt0SeekEnd | kSt0EquipmentCheck | select);
+                    break;
+                }
+                --u.stepsLeft;
+                --drive.head;
+            } else {
+                if (u.pcn == u.target) {
+                    finishSeek(u, kSt0SeekEnd | select);
+                    break;
+                }
+                // The head stops at either end of its travel; the count goes on.
+                if (u.target > u.pcn) {
+                    ++u.pcn;
+                    if (drive.head < kDriveLastCylinder) ++drive.head;
+                } else {
+                    --u.pcn;
+                    if (drive.head > 0) --drive.head;
+                }
+            }
+            u.stepAt += stepTime(f);
+        }
     }
-    if (f.unit[unit].cylinder == 0) f.st3 |= kSt3Track0;
-    if (image.beyondLastTrack) f.st0 |= kSt0InterruptCode;
 }
 
-void copyStatusToResult(FdcState& f) {
-    f.result[0] = f.st0;
-    f.result[1] = f.st1;
-    f.result[2] = f.st2;
+// In the command phase the controller polls the ready lines; a change is an
+// interrupt of its own.
+void pollReady(DiskState& d) {
+    for (unsigned n = 0; n < d.fdc.unit.size(); ++n) {
+        FdcUnit& u = d.fdc.unit[n];
+        const bool ready = DriveReady(d, DriveOfUnit(n));
+        if (ready == u.ready) continue;
+        u.ready = ready;
+        if (u.interrupt || u.seeking) continue;
+        u.interrupt = true;
+        u.st0 = uint8_t(kSt0ReadyChanged | (ready ? 0 : kSt0NotReady) | n);
+    }
 }
 
-// Position of sector `id` in the loaded track, or -1.
-int findSector(const DiskImage& image, uint8_t id) {
-    for (unsigned p = 0; p < kMaxSectorIds && image.sectorTable[p] != 0xFF; ++p)
-        if (image.sectorTable[p] == id) return int(p);
-    return -1;
-}
-
-// The sector's data in the track data, or null when the track lacks it.
-uint8_t* sectorData(DiskImage& image, uint8_t id) {
-    const int p = findSector(image, id);
-    if (p < 0 || image.sectorPlace[p].length == 0) return nullptr;
-    return image.trackData.data() + kSectorBytes * unsigned(p);
-}
-
-// A head bit that differs from the unit's side turns the disk over.
-void selectSide(DiskState& d) {
+// Catches the controller up to `now`: disks changed, steps, the command.
+void advance(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
-    const unsigned unit = unitOf(f);
-    if (!d.drive[unit].present || headOf(f) == f.unit[unit].side) return;
-    f.unit[unit].side = headOf(f);
-    LoadTrack(d, unit);
+    if (now < f.now) now = f.now;
+    for (unsigned drive = 0; drive < kDriveCount; ++drive) {
+        if (!d.drive[drive].changed) continue;
+        OpenImage(d, drive);
+        // The disk left the drive under a running command.
+        if (f.phase == FdcExecutionPhase && DriveOfUnit(f.parameters[0] & 3) == drive)
+            EndCommand(d, f.now, kSt0ReadyChanged | kSt0NotReady);
+    }
+    stepUnits(d, now);
+    if (f.phase == FdcExecutionPhase) RunExecution(d, now);
+    f.now = now;
+    if (f.phase == FdcCommandPhase) pollReady(d);
 }
 
-void specify(DiskState&) {} // step and head times are not emulated
-
-void senseDriveStatus(DiskState& d) {
+void startSeek(DiskState& d, uint64_t now, bool recalibrate) {
     FdcState& f = d.fdc;
-    prepareStatus(d);
-    if (unitOf(f) == 1) f.st3 = uint8_t((f.st3 & ~kSt3Ready) | (d.bTwoDrives ? kSt3Ready : 0));
-    f.result[0] = f.st3;
-}
-
-void recalibrate(DiskState& d) {
-    FdcState& f = d.fdc;
-    prepareStatus(d);
-    f.st0 |= kSt0SeekEnd;
-    FdcUnit& unit = f.unit[unitOf(f)];
-    unit.cylinder = 0;
-    unit.side = headOf(f);
-    LoadTrack(d, unitOf(f));
-}
-
-void seek(DiskState& d) {
-    FdcState& f = d.fdc;
-    FdcUnit& unit = f.unit[unitOf(f)];
-    unit.cylinder = f.parameters[1];
-    unit.side = headOf(f);
-    prepareStatus(d);
-    f.st0 |= kSt0SeekEnd;
-    LoadTrack(d, unitOf(f));
-}
-
-void senseInterruptStatus(DiskState& d) {
-    FdcState& f = d.fdc;
-    if (f.previousCommand == kSenseInterruptStatus) {
-        f.byteCount = 1;
-        f.result[0] = kSt0Invalid;
+    const unsigned n = f.parameters[0] & 3;
+    FdcUnit& u = f.unit[n];
+    u.busy = true;
+    u.interrupt = false;
+    u.st0 = uint8_t(f.parameters[0] & 7);
+    if (!DriveReady(d, DriveOfUnit(n))) {
+        finishSeek(u, uint8_t(kSt0Abnormal | kSt0SeekEnd | kSt0NotReady | (f.parameters[0] & 7)));
         return;
     }
-    f.result[0] = f.st0;
-    f.result[1] = f.unit[unitOf(f)].cylinder;
-    f.st0 = kSt0Invalid;
+    u.recalibrate = recalibrate;
+    u.target = recalibrate ? 0 : f.parameters[1];
+    u.stepsLeft = kRecalibrateSteps;
+    u.seeking = true;
+    u.stepAt = now;
+    stepUnits(d, now);
 }
 
-void readId(DiskState& d) {
-    FdcState& f = d.fdc;
-    prepareStatus(d);
-    if (!abnormal(f)) {
-        const unsigned unit = unitOf(f);
-        DiskImage& image = d.drive[unit];
-        // Successive IDs pass under the head as the disk turns.
-        if (image.nextIdPosition >= kMaxSectorIds ||
-            image.sectorTable[image.nextIdPosition] == 0xFF)
-            image.nextIdPosition = 0;
-        const unsigned p = image.nextIdPosition;
-        if (image.sectorTable[p] == 0xFF) { // a track without sectors
-            f.st0 |= kSt0AbnormalEnd;
-            f.st1 |= kSt1MissingAddressMark;
-        } else {
-            f.result[3] = f.unit[unit].cylinder;
-            f.result[4] = f.unit[unit].side;
-            f.result[5] = image.sectorTable[p];
-            f.result[6] = image.sectorTable[kSectorSizesAt + p];
-            image.nextIdPosition = uint8_t(p + 1);
-        }
+void senseInterruptStatus(FdcState& f, uint64_t now) {
+    for (FdcUnit& u : f.unit) {
+        if (!u.interrupt) continue;
+        u.interrupt = false;
+        u.busy = false;
+        return giveResult(f, now, {u.st0, u.pcn});
     }
-    copyStatusToResult(f);
+    giveResult(f, now, {kSt0Invalid});
 }
 
-void readData(DiskState& d) {
+uint8_t senseDriveStatus(const DiskState& d) {
+    const uint8_t select = d.fdc.parameters[0] & 7;
+    const unsigned drive = DriveOfUnit(select & 3);
+    if (drive == 1 && !d.bTwoDrives) return select; // nothing answers
+    const DiskImage& image = d.drive[drive];
+    uint8_t st3 = select;
+    if (DriveReady(d, drive)) st3 |= kSt3Ready;
+    if (image.head == 0) st3 |= kSt3Track0;
+    if (image.present && image.readOnly) st3 |= kSt3WriteProtected;
+    // The +3 reads the second head of its one-sided drive without complaint,
+    // so the controller must see the two-side line high.
+    return uint8_t(st3 | kSt3TwoSided);
+}
+
+// The last parameter byte has come: the command runs.
+void carryOut(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
-    prepareStatus(d);
-    const unsigned unit = unitOf(f);
-    uint8_t last = f.parameters[3];
-    uint32_t copied = 0;
-    if (!abnormal(f) && d.drive[unit].present) {
-        selectSide(d);
-        DiskImage& image = d.drive[unit];
-        for (unsigned r = f.parameters[3]; r <= f.parameters[5]; ++r) {
-            last = uint8_t(r);
-            const uint8_t* data = sectorData(image, uint8_t(r));
-            if (!data || copied == kSectorsWithData) {
-                f.st1 |= kSt1NoData;
-                break;
-            }
-            std::memcpy(f.transfer.data() + kSectorBytes * copied, data, kSectorBytes);
-            ++copied;
-        }
+    f.requestAt = now + kRequestDelayT;
+    switch (FdcCommand(f.kind)) {
+    case FdcCommand::Specify:
+        f.stepRate = f.parameters[0] >> 4;
+        f.headUnload = f.parameters[0] & 15;
+        f.headLoad = f.parameters[1] >> 1;
+        f.nonDma = f.parameters[1] & 1;
+        f.phase = FdcCommandPhase;
+        return;
+    case FdcCommand::Seek:
+    case FdcCommand::Recalibrate:
+        f.phase = FdcCommandPhase;
+        startSeek(d, now, FdcCommand(f.kind) == FdcCommand::Recalibrate);
+        return;
+    case FdcCommand::SenseInterruptStatus: return senseInterruptStatus(f, now);
+    case FdcCommand::SenseDriveStatus: return giveResult(f, now, {senseDriveStatus(d)});
+    case FdcCommand::Invalid: return giveResult(f, now, {kSt0Invalid});
+    default: StartTrackCommand(d, now); return;
     }
-    copyStatusToResult(f);
-    f.result[5] = last;
-    f.dataBytesLeft = kSectorBytes * copied;
-    f.dataReadPosition = 0;
 }
 
-void finishWrite(DiskState& d) {
+void startCommand(DiskState& d, uint8_t value, uint64_t now) {
     FdcState& f = d.fdc;
-    f.writePending = false;
-    prepareStatus(d);
-    const unsigned unit = unitOf(f);
-    DiskImage& image = d.drive[unit];
-    f.result[3] = f.unit[unit].cylinder;
-    f.result[4] = 0;
-    if (!image.present || abnormal(f)) {
-        f.st1 |= kSt1NoData;
-    } else {
-        uint32_t stored = 0;
-        for (unsigned r = f.parameters[3]; r <= f.parameters[5]; ++r) {
-            uint8_t* data = sectorData(image, uint8_t(r));
-            if (!data || stored == kSectorsWithData) {
-                f.st1 |= kSt1NoData;
-                break;
-            }
-            std::memcpy(data, f.transfer.data() + kSectorBytes * stored, kSectorBytes);
-            f.result[5] = uint8_t(r);
-            ++stored;
-        }
-        // A disk file that could not be rewritten must not pass for written.
-        if (stored && !WriteTrackBack(d, unit)) {
-            f.st0 |= kSt0AbnormalEnd;
-            f.st1 |= kSt1NotWritable;
-        }
+    f.command = value;
+    f.kind = uint8_t(FdcCommand::Invalid);
+    f.parameterCount = 0;
+    for (const CommandRow& row : kCommands) {
+        if (row.code != (value & 0x1F) || (value & 0xE0 & ~row.flags)) continue;
+        f.kind = uint8_t(row.kind);
+        f.parameterCount = row.parameters;
+        break;
     }
-    copyStatusToResult(f);
-    f.phase = FdcResultPhase;
-    f.byteCount = 7;
-    f.resultPosition = 0;
-}
-
-void writeData(DiskState& d) {
-    FdcState& f = d.fdc;
-    selectSide(d);
-    const unsigned r = f.parameters[3], eot = f.parameters[5];
-    const int32_t sectors = r <= eot ? int32_t(eot - r + 1) : 0;
-    f.writePending = true;
-    f.transferWritePosition = 0;
+    f.parameterPosition = 0;
+    f.requestAt = now + kRequestDelayT;
+    if (f.parameterCount == 0) return carryOut(d, now);
     f.phase = FdcParameterPhase;
-    f.byteCount = int32_t(kSectorBytes) * sectors;
-    if (f.byteCount == 0) finishWrite(d);
 }
 
-void formatTrack(DiskState& d) {
-    FdcState& f = d.fdc;
-    prepareStatus(d);
-    const unsigned unit = unitOf(f);
-    DiskImage& image = d.drive[unit];
-    f.result[3] = f.unit[unit].cylinder;
-    f.result[4] = f.result[5] = f.result[6] = 0;
-    // Only the +3's own format can be laid down: the sector IDs stay as they are.
-    if (!image.present || abnormal(f) || f.parameters[1] != 2 || f.parameters[2] != 9) {
-        f.st1 |= kSt1NoData;
-    } else {
-        image.trackData.fill(f.parameters[4]);
-        if (!WriteTrackBack(d, unit)) {
-            f.st0 |= kSt0AbnormalEnd;
-            f.st1 |= kSt1NotWritable;
-        }
-    }
-    copyStatusToResult(f);
+// Polling loops read the status register most: nothing is worked out again
+// while nothing can have changed.
+bool statusUnchanged(const DiskState& d, uint64_t now) {
+    const FdcState& f = d.fdc;
+    return now >= f.now && now < f.quietUntil && !d.drive[0].changed && !d.drive[1].changed &&
+           d.bTwoDrives == f.twoDrivesSeen;
 }
 
-constexpr Command kCommands[] = {
-    {0x03, 2, 0, specify},     {0x04, 1, 1, senseDriveStatus},
-    {0x07, 1, 0, recalibrate}, {0x08, 0, 2, senseInterruptStatus},
-    {0x0F, 2, 0, seek},        {0x45, 8, 7, writeData},
-    {0x46, 8, 7, readData},    {0x4A, 1, 7, readId},
-    {0x4D, 5, 7, formatTrack}, {0x66, 8, 7, readData},
-};
-
-void carryOut(DiskState& d) {
-    FdcState& f = d.fdc;
-    const Command& c = kCommands[f.command];
-    f.byteCount = c.resultBytes;
-    f.phase = c.resultBytes ? FdcResultPhase : FdcCommandPhase;
-    f.resultPosition = 0;
-    f.dataBytesLeft = 0;
-    c.run(d);
+uint64_t machineNow(const MachineState& m) {
+    return m.diskState.clockBase + m.cpu.tstate;
 }
 
-void startCommand(DiskState& d, uint8_t value) {
-    FdcState& f = d.fdc;
-    f.previousCommand = f.currentCommand;
-    f.currentCommand = value;
-    for (unsigned drive = 0; drive < kDriveCount; ++drive)
-        if (d.drive[drive].changed) OpenImage(d, drive);
-    for (uint8_t i = 0; i < std::size(kCommands); ++i) {
-        if (kCommands[i].code != value) continue;
-        f.command = i;
-        f.byteCount = kCommands[i].parameterBytes;
-        f.parameterPosition = 0;
-        f.phase = FdcParameterPhase;
-        if (f.byteCount == 0) carryOut(d);
-        return;
-    }
-    f.result[0] = kSt0Invalid;
-    f.resultPosition = 0;
-    f.byteCount = 1;
-    f.dataBytesLeft = 0;
-    f.phase = FdcResultPhase;
+void syncMotor(MachineState& m) {
+    FdcSetMotor(m.diskState, (m.ports.pagingPlus3 & 0x08) != 0, machineNow(m));
 }
 
 uint8_t readMachineStatus(MachineState& m) {
-    return FdcReadStatus(m.diskState);
+    const DiskState& d = m.diskState;
+    const uint64_t now = machineNow(m);
+    if (((m.ports.pagingPlus3 & 0x08) != 0) == d.motor && statusUnchanged(d, now))
+        return d.fdc.status;
+    syncMotor(m);
+    return FdcReadStatus(m.diskState, now);
 }
 uint8_t readMachineData(MachineState& m) {
-    return FdcReadData(m.diskState);
+    syncMotor(m);
+    return FdcReadData(m.diskState, machineNow(m));
 }
 void writeMachineData(MachineState& m, uint8_t value) {
-    FdcWriteData(m.diskState, value);
+    syncMotor(m);
+    FdcWriteData(m.diskState, value, machineNow(m));
 }
 void machineDrivesChanged(MachineState& m) {
     MarkDisksChanged(m.diskState);
 }
+void machineFrameEnd(MachineState& m) {
+    m.diskState.clockBase += m.timing.frameLength;
+}
 
 } // namespace
 
-void FdcWriteData(DiskState& d, uint8_t value) {
+void FdcWriteData(DiskState& d, uint8_t value, uint64_t now) {
+    advance(d, now);
     FdcState& f = d.fdc;
+    f.quietUntil = 0;
+    now = f.now;
     switch (f.phase) {
-    case FdcCommandPhase: startCommand(d, value); return;
+    case FdcCommandPhase: return startCommand(d, value, now);
     case FdcParameterPhase:
-        if (f.writePending) {
-            if (f.transferWritePosition < kTransferBytes)
-                f.transfer[f.transferWritePosition] = value;
-            ++f.transferWritePosition;
-        } else if (f.parameterPosition < f.parameters.size()) {
-            f.parameters[f.parameterPosition++] = value;
-        }
-        if (--f.byteCount > 0) return;
-        if (f.writePending) {
-            finishWrite(d);
-        } else {
-            carryOut(d);
-        }
+        f.parameters[f.parameterPosition++ & 7] = value;
+        f.requestAt = now + kRequestDelayT;
+        if (f.parameterPosition >= f.parameterCount) carryOut(d, now);
         return;
-    default:
-        if (--f.byteCount < 0) {
-            f.byteCount = 0;
-            f.phase = FdcCommandPhase;
-        } else if (f.resultPosition < f.result.size()) {
-            f.result[f.resultPosition++] = value;
-        }
-        return;
+    case FdcExecutionPhase: return ExecutionWrite(d, value, now);
+    default: return; // the result phase takes nothing
     }
 }
 
-uint8_t FdcReadStatus(const DiskState& d) {
-    const FdcState& f = d.fdc;
-    if (f.writePending) return kMsrExecution;
-    if (f.phase == FdcResultPhase) return f.dataBytesLeft ? kMsrExecution : kMsrResult;
-    return kMsrReady;
-}
-
-uint8_t FdcReadData(DiskState& d) {
+uint8_t FdcReadStatus(DiskState& d, uint64_t now) {
     FdcState& f = d.fdc;
-    if (f.phase == FdcParameterPhase) { // the command is abandoned
+    if (statusUnchanged(d, now)) return f.status;
+    advance(d, now);
+    now = f.now;
+    uint8_t busy = 0;
+    uint64_t quiet = UINT64_MAX;
+    for (unsigned n = 0; n < f.unit.size(); ++n) {
+        if (f.unit[n].busy) busy |= uint8_t(1u << n);
+        if (f.unit[n].seeking) quiet = std::min(quiet, f.unit[n].stepAt);
+    }
+    if (now < f.requestAt) quiet = std::min(quiet, f.requestAt);
+    const uint8_t request = now >= f.requestAt ? kMsrRequest : 0;
+    uint8_t msr = 0;
+    switch (f.phase) {
+    case FdcCommandPhase: msr = uint8_t(request | busy); break;
+    case FdcParameterPhase: msr = uint8_t(request | kMsrBusy | busy); break;
+    case FdcResultPhase: msr = uint8_t(request | kMsrToProcessor | kMsrBusy | busy); break;
+    default:
+        msr = uint8_t(kMsrBusy | busy);
+        if (f.nonDma) msr |= kMsrExecution;
+        if (ExecutionToProcessor(d)) msr |= kMsrToProcessor;
+        if (ExecutionRequest(d, now)) msr |= kMsrRequest;
+        quiet = std::min(quiet, ExecutionNextChange(d, now));
+        break;
+    }
+    f.status = msr;
+    f.quietUntil = quiet;
+    f.twoDrivesSeen = d.bTwoDrives;
+    return msr;
+}
+
+uint8_t FdcReadData(DiskState& d, uint64_t now) {
+    advance(d, now);
+    FdcState& f = d.fdc;
+    f.quietUntil = 0;
+    now = f.now;
+    switch (f.phase) {
+    case FdcParameterPhase: // the command is abandoned
         f.phase = FdcCommandPhase;
-        f.byteCount = 0;
-        f.writePending = false;
+        f.requestAt = now + kRequestDelayT;
         return 0xFF;
+    case FdcExecutionPhase: return ExecutionRead(d, now);
+    case FdcResultPhase: {
+        const uint8_t value = f.result[f.resultPosition++ % f.result.size()];
+        f.requestAt = now + kRequestDelayT;
+        if (f.resultPosition >= f.resultCount) f.phase = FdcCommandPhase;
+        return value;
     }
-    if (f.phase != FdcResultPhase) return 0xFF;
-    if (f.dataBytesLeft) {
-        --f.dataBytesLeft;
-        const uint32_t at = f.dataReadPosition++;
-        return at < kTransferBytes ? f.transfer[at] : 0xFF;
+    default: return 0xFF;
     }
-    const uint8_t value = f.resultPosition < f.result.size() ? f.result[f.resultPosition] : 0xFF;
-    ++f.resultPosition;
-    if (--f.byteCount <= 0) {
-        f.byteCount = 0;
-        f.phase = FdcCommandPhase;
-    }
-    return value;
+}
+
+void FdcSetMotor(DiskState& d, bool on, uint64_t now) {
+    if (d.motor == on) return;
+    advance(d, now);
+    d.motor = on;
+    FdcState& f = d.fdc;
+    f.quietUntil = 0;
+    // The drive went not ready under a running command.
+    if (f.phase == FdcExecutionPhase && !DriveReady(d, DriveOfUnit(f.parameters[0] & 3)))
+        EndCommand(d, f.now, kSt0ReadyChanged | kSt0NotReady);
+    if (f.phase == FdcCommandPhase) pollReady(d);
 }
 
 bool FdcIdle(const DiskState& d) {
@@ -376,6 +360,7 @@ void InstallDiskController(MachineState& m) {
     m.disk.readData = readMachineData;
     m.disk.writeData = writeMachineData;
     m.disk.drivesChanged = machineDrivesChanged;
+    m.disk.frameEnd = machineFrameEnd;
 }
 
 bool DiskAllowsSave(const MachineState& m, const Host& host) {

@@ -5,8 +5,9 @@
 // 0x00-0x5F write the next byte to the data register; 0x60-0x7F read the data
 // register (low bits + 1) times; 0x80-0x9F read the main status register;
 // 0xA0-0xBF read everything the controller offers; 0xC0-0xDF write the next
-// byte ((low 4 bits + 1) * 64) times; 0xE0-0xFF change the drives. At most
-// 4096 operations run.
+// byte ((low 4 bits + 1) * 64) times; 0xE0-0xFF change the drives, switch
+// the motor or let time pass. Every operation takes some time of its own, so
+// seeks, index holes and overruns happen too. At most 4096 operations run.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,28 +27,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += length;
     quib::AttachMemoryImage(d, 0, image);
     if (data[0] & 2) quib::AttachMemoryImage(d, 1, second);
+    uint64_t now = 0;
+    quib::FdcSetMotor(d, true, now);
 
     auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
     for (int ops = 0; ops < 4096 && at < size; ++ops) {
         const uint8_t op = next();
+        now += 20 + (op & 7) * 40;
         if (op < 0x60) {
-            quib::FdcWriteData(d, next());
+            quib::FdcWriteData(d, next(), now);
         } else if (op < 0x80) {
-            for (unsigned i = 0; i <= (op & 0x1F); ++i) quib::FdcReadData(d);
+            for (unsigned i = 0; i <= (op & 0x1F); ++i) quib::FdcReadData(d, now += 60);
         } else if (op < 0xA0) {
-            quib::FdcReadStatus(d);
+            quib::FdcReadStatus(d, now);
         } else if (op < 0xC0) {
-            for (int i = 0; i < 20000 && (quib::FdcReadStatus(d) & 0xC0) == 0xC0; ++i)
-                quib::FdcReadData(d);
+            // Everything the controller offers, as fast as a program can take it.
+            for (int i = 0; i < 100000; ++i) {
+                const uint8_t status = quib::FdcReadStatus(d, now += 30);
+                if ((status & 0xC0) == 0xC0) {
+                    quib::FdcReadData(d, now += 30);
+                } else if (!(status & 0x20) && (status & 0x10) == 0) {
+                    break;
+                }
+            }
         } else if (op < 0xE0) {
             const uint8_t value = next();
-            for (unsigned i = 0; i < ((op & 0x0Fu) + 1) * 64; ++i) quib::FdcWriteData(d, value);
+            for (unsigned i = 0; i < ((op & 0x0Fu) + 1) * 64; ++i)
+                quib::FdcWriteData(d, value, now += 90);
         } else {
-            switch (op & 3) {
+            switch (op & 7) {
             case 0: quib::MarkDisksChanged(d); break;
-            case 1: quib::EjectDisk(d, (op >> 2) & 1); break;
+            case 1: quib::EjectDisk(d, (op >> 3) & 1); break;
             case 2: quib::AttachMemoryImage(d, 0, image); break;
             case 3: quib::AttachMemoryImage(d, 1, second); break;
+            case 4: quib::FdcSetMotor(d, (op >> 3) & 1, now); break;
+            default: now += uint64_t(next()) << 12; break; // a pause of up to a few revolutions
             }
         }
         (void)quib::FdcIdle(d);

@@ -49,6 +49,7 @@ struct DiskControllerHooks {
     uint8_t (*readData)(MachineState&) = nullptr;
     void (*writeData)(MachineState&, uint8_t value) = nullptr;
     void (*drivesChanged)(MachineState&) = nullptr; // told at every machine reset
+    void (*frameEnd)(MachineState&) = nullptr;      // the frame's T-states are spent
     void* user = nullptr;
 };
 

@@ -79,7 +79,11 @@ struct Plus3DosDisk {
 // A disk just as +3DOS formats it: every sector filled with 0xE5.
 Bytes BlankPlus3Disk() {
     Bytes image = MakeDsk(40, 1);
-    for (size_t t = 0; t < 40; ++t) std::fill_n(image.begin() + 256 + t * 0x1300 + 256, 4608, 0xE5);
+    for (size_t t = 0; t < 40; ++t) {
+        uint8_t* track = image.data() + 256 + t * 0x1300;
+        track[0x16] = 0x52, track[0x17] = 0xE5; // the gap and filler FORMAT used
+        std::fill_n(track + 256, 4608, 0xE5);
+    }
     return image;
 }
 
@@ -211,8 +215,10 @@ TEST(DiskBoot, ASavedProgramLoadsBackFromAFreshlyFormattedDiskFile) {
     ASSERT_TRUE(AttachImageFile(p.m->diskState, 0, file));
     p.plus3Basic();
     p.type("format \"a:\"\n");
-    p.frames(300);
-    p.command("y", 6000); // "already formatted": carry on
+    // +3DOS asks first only about a disk it takes for formatted already.
+    const char* asked = "Disk is already formatted.";
+    for (int i = 0; i < 6000 && !p.shows("0 OK, 0:1") && !p.shows(asked); i += 10) p.frames(10);
+    p.command(p.shows(asked) ? "y" : "", 6000);
     const Bytes blank = BlankPlus3Disk();
     ASSERT_EQ(ReadFile(file), blank) << "FORMAT lays down an empty +3 disk\n" << p.screen();
 
@@ -247,7 +253,7 @@ TEST(DiskBoot, QuibrunInsertsADiskFile) {
     fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
     const std::string command =
         std::string(QUIBRUN_PATH) + " --model plus3 --insert-disk A '" + copy.string() +
-        "' --frames 150 --type '\\n' --frames 200 --dump-scr '" + scr.string() + "'";
+        "' --frames 150 --type '\\n' --frames 500 --dump-scr '" + scr.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Bytes image = ReadFile(copy);
     EXPECT_EQ(ReadFile(scr), Plus3DosDisk{image}.file("MSNAMPACSCR"));

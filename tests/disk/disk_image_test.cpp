@@ -66,9 +66,9 @@ TEST(DiskImage, EachFormatFindsItsTracksWhereTheyLie) {
     } cases[] = {
         {"two sides, cylinder 3 side 1", &two, 3, 1, 1, 34560},
         {"two sides, cylinder 3 side 0", &two, 3, 0, 2, 256 + 6 * 0x1300 + 256 + 512},
-        {"one side, side 1 selected", &one, 3, 1, 1, 256 + 3 * 0x1300 + 256},
+        {"one side", &one, 3, 0, 1, 256 + 3 * 0x1300 + 256},
         {"NORM track 39", &norm, 39, 0, 1, 204969},
-        {"NORM ignores the side", &norm, 2, 1, 3, 9 + 2 * 5252 + 132 + 1024},
+        {"NORM track 2", &norm, 2, 0, 3, 9 + 2 * 5252 + 132 + 1024},
         {"extended, cylinder 1 side 1", &extended, 1, 1, 1, 256 + 1280 + 1280 + 1024 + 256 + 1024},
     };
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(DiskImage, MalformedHeadersLeaveTheDriveEmpty) {
         AttachMemoryImage(f.d, 0, c.image);
         EXPECT_FALSE(Ready(f)) << c.name;
         EXPECT_TRUE(f.readData(1, 9).data.empty()) << c.name;
-        EXPECT_EQ(f.readData(1, 9).st0() & 0xC8, 0xC8) << c.name;
+        EXPECT_EQ(f.readData(1, 9).st0() & 0xC8, 0x48) << c.name; // not ready
     }
 }
 
@@ -158,30 +158,34 @@ TEST(DiskImage, CountsThatPointOutsideTheImageGiveNoData) {
 }
 
 TEST(DiskImage, ExtendedImagesKeepEachSectorsOwnLength) {
+    // Track 2: 256 bytes (size code 1), 1024 bytes stored for size code 2 (two
+    // copies: a weak sector), 512 bytes.
     Bytes image = MakeExtended({{{1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<uint16_t>(9, 512)},
                                 {{}, {}},
                                 {{1, 2, 3}, {256, 1024, 512}}});
     const Bytes before = image;
     Fdc f;
-    AttachMemoryImage(f.d, 0, image);
+    f.insert(0, image);
     EXPECT_EQ(f.sector(9), SectorPattern(0, 8));
     f.seek(1);
     EXPECT_EQ(f.command({0x4A, 0}).st1(), 0x01); // unformatted
     f.seek(2);
-    Bytes first = SectorPattern(2, 0, 256);
-    first.resize(512, 0);
-    EXPECT_EQ(f.sector(1), first);
-    EXPECT_EQ(f.sector(2), SectorPattern(2, 1));
+    EXPECT_EQ(f.command({0x46, 0, 2, 0, 1, 1, 1, 0x2A, 0xFF}).data, SectorPattern(2, 0, 256));
+    const Bytes both = SectorPattern(2, 1, 1024);
+    EXPECT_EQ(f.sector(2), Bytes(both.begin(), both.begin() + 512));
+    EXPECT_EQ(f.sector(2), Bytes(both.begin() + 512, both.end()));
     EXPECT_EQ(f.sector(3), SectorPattern(2, 2));
 
-    // Writing all three changes each sector's own bytes and nothing else.
-    const Reply r = f.writeData(1, 3, Bytes(3 * 512, 0xA7));
-    EXPECT_EQ(r.st1(), 0x00);
+    // Writing changes each sector's own bytes, every copy, and nothing else.
+    f.send({0x45, 0, 2, 0, 1, 1, 1, 0x2A, 0xFF});
+    f.sendData(Bytes(256, 0xA7));
+    EXPECT_EQ(f.read().st1(), 0x80);
+    EXPECT_EQ(f.writeData(2, 3, Bytes(2 * 512, 0xA7)).st1(), 0x80);
     const size_t track2 = 256 + (256 + 9 * 512) + 0;
     const size_t s1 = track2 + 256, s2 = s1 + 256, s3 = s2 + 1024;
     std::vector<size_t> expected;
     for (size_t i = s1; i < s1 + 256; ++i) expected.push_back(i);
-    for (size_t i = s2; i < s2 + 512; ++i) expected.push_back(i);
+    for (size_t i = s2; i < s2 + 1024; ++i) expected.push_back(i);
     for (size_t i = s3; i < s3 + 512; ++i) expected.push_back(i);
     std::erase_if(expected, [&](size_t i) { return before[i] == 0xA7; });
     EXPECT_EQ(Differences(before, image), expected);
@@ -201,8 +205,8 @@ TEST(DiskImage, AFileBackedDriveRewritesOnlyTheSectorsWritten) {
     ASSERT_TRUE(AttachImageFile(f.d, 0, link));
     f.seek(4);
     const Reply r = f.writeData(5, 5, Bytes(512, 0x5A));
-    EXPECT_EQ(r.st0(), 0x00);
-    EXPECT_EQ(r.st1(), 0x00);
+    EXPECT_EQ(r.st0(), 0x40); // the +3's end of cylinder
+    EXPECT_EQ(r.st1(), 0x80);
 
     const Bytes after = ReadFile(file);
     std::vector<size_t> expected;
@@ -233,8 +237,11 @@ TEST(DiskImage, AFailedRewriteLeavesTheFileAndReportsTheWrite) {
     EXPECT_EQ(r.st0() & 0xC0, 0x40);
     EXPECT_EQ(r.st1(), 0x02); // not writable
     EXPECT_EQ(ReadFile(folder.path / "b" / "disk.dsk"), before);
-    r = f.command({0x4D, 0, 2, 9, 0x52, 0xE5});
-    EXPECT_EQ(r.st1(), 0x02);
+    f.send({0x4D, 0, 2, 9, 0x52, 0xE5});
+    Bytes ids;
+    for (uint8_t id = 1; id <= 9; ++id) ids.insert(ids.end(), {0, 0, id, 2});
+    f.sendData(ids);
+    EXPECT_EQ(f.read().st1(), 0x02);
     // The drive still holds the disk as it is on the file.
     f.d.drive[0].changed = true;
     EXPECT_EQ(f.sector(1), SectorPattern(0, 0));
@@ -279,7 +286,12 @@ struct Plus3 {
     explicit Plus3(MachineModel model = ModelPlus3) {
         m->iZXModel = m->model = model;
         InstallDiskController(*m);
+        reset();
+    }
+    // A reset stops the motor; the drives are only ready with it running.
+    void reset() {
         ResetMachine(*m);
+        m->ports.pagingPlus3 = 0x08;
     }
     // SENSE DRIVE STATUS through the ports, as the ROM asks.
     uint8_t st3(uint8_t unit) {
@@ -339,7 +351,7 @@ TEST(DiskImage, AResetMakesTheControllerReadTheImagesAgain) {
     EXPECT_TRUE(p.st3(0) & 0x20);
     std::memcpy(image.data(), "JUNK", 4); // changed behind the controller's back
     EXPECT_TRUE(p.st3(0) & 0x20);
-    ResetMachine(*p.m);
+    p.reset();
     EXPECT_TRUE(p.m->diskState.drive[0].changed);
     EXPECT_FALSE(p.st3(0) & 0x20);
 }
