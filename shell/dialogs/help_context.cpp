@@ -35,6 +35,7 @@ constexpr HelpTarget kTargets[] = {
     {HelpContextId(211), "options.html#ctx-211"}, {HelpContextId(212), "options.html#ctx-212"},
     {HelpContextId(213), "options.html#ctx-213"}, {HelpContextId(221), "options.html#ctx-221"},
     {HelpContextId(222), "options.html#ctx-222"}, {HelpContextId(223), "options.html#ctx-223"},
+    {HelpContextId(224), "options.html#ctx-224"},
     {HelpContextId(231), "options.html#ctx-231"}, {HelpContextId(232), "options.html#ctx-232"},
     {HelpContextId(241), "options.html#ctx-241"}, {HelpContextId(242), "options.html#ctx-242"},
     {HelpContextId(243), "options.html#ctx-243"}, {HelpContextId(244), "options.html#ctx-244"},
@@ -45,7 +46,7 @@ constexpr HelpTarget kTargets[] = {
     {HelpContextId(263), "options.html#ctx-263"}, {HelpContextId(264), "options.html#ctx-264"},
     {HelpContextId(265), "options.html#ctx-265"}, {HelpContextId(271), "options.html#ctx-271"},
     {HelpContextId(272), "options.html#ctx-272"}, {HelpContextId(273), "options.html#ctx-273"},
-    {HelpContextId(274), "options.html#ctx-274"},
+    {HelpContextId(274), "options.html#ctx-274"}
 };
 
 constexpr auto kIds = [] {

@@ -692,6 +692,13 @@ int startBench(Runner& r, const char*) {
     return 0;
 }
 
+// The machine (a 48K if none was chosen yet) and every later model run late.
+int lateTiming(Runner& r, const char*) {
+    r.settings.bLateTiming = 1;
+    quib::SetLateTiming(r.m(), true);
+    return 0;
+}
+
 struct Option {
     const char* name;
     const char* value; // what the option takes, or null
@@ -767,6 +774,8 @@ const Option kOptions[] = {
     {"--insert-disk", "A|B FILE",
      "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk,
      kSecondIsName, checkWith<unsigned, driveByName>},
+    {"--late-timing", nullptr, "the 48K and 128 ULA one T-state late, now and after every reset",
+     lateTiming},
     {"--help", nullptr, "show this text (also -h)", nullptr},
     {"--version", nullptr, "show the version", nullptr},
 };
