@@ -105,11 +105,11 @@ struct MachineRecord {
 
     // Switches fed from the settings.
     bool bWindowBorder = false; // the window shows the timed border too
-    bool bHighVideo = true;     // the picture as the beam fetches it; off: the screen at the frame end
-    bool bHighColor = false;    // one attribute row per pixel line
-    bool bSlowMemory = false;   // memory contention
-    bool bMatrixEffect = true;  // keys held together bridge half-rows
-    bool bLateTiming = false;   // the ULA one T-state later (SetLateTiming)
+    bool bHighVideo = true;  // the picture as the beam fetches it; off: the screen at the frame end
+    bool bHighColor = false; // one attribute row per pixel line
+    bool bSlowMemory = false;  // memory contention
+    bool bMatrixEffect = true; // keys held together bridge half-rows
+    bool bLateTiming = false;  // the ULA one T-state later (SetLateTiming)
 
     const uint8_t* displayedScreen() const { return memory.store.bytes.data() + screenOffset; }
     uint8_t* displayedScreen() { return memory.store.bytes.data() + screenOffset; }

@@ -34,7 +34,8 @@ void ResetMachine(MachineState& m) {
     m.ports.ula = 0, m.ports.paging128 = 0, m.ports.pagingPlus3 = 0, m.ports.aySelect = 0;
     m.kempstonByte.store(0);
 
-    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing, m.bLateTiming);
+    if (const ModelInfo* info = FindModel(m.model))
+        m.timing = TimingFor(info->timing, m.bLateTiming);
     SetContendedBanks(m.memory, m.timing.contendedBanks);
     BuildContentionTable(m);
     m.gateArrayLatch = GateArrayLatch{};

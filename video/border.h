@@ -9,8 +9,8 @@
 namespace quib {
 
 // An OUT to the ULA port set the border to `colour` (0-7) at `tstate` of the
-// frame (the T-state it reached the port). A repeat of the colour in force adds nothing; once the list is full,
-// further changes land in its spare last entry and are not shown.
+// frame (the T-state it reached the port). A repeat of the colour in force adds nothing; once the
+// list is full, further changes land in its spare last entry and are not shown.
 inline void RecordBorderChange(BorderChangeList& list, uint8_t colour, uint32_t tstate) {
     const uint8_t index = uint8_t(colour + 10);
     if (list.colour[list.count - 1] == index) return;
@@ -33,9 +33,9 @@ int32_t FirstBorderUnitT(const FrameTiming& timing);
 // Draws the 24 top, 24 bottom and 32 left and right Spectrum pixels of border
 // of a full-screen target from the frame's border changes, with rounded
 // corners. Each chunk of FrameTiming::borderStepT T-states (8 pixels on the
-// ULA machines, 2 on the Pentagon) shows the colour latched at its T-state. Skipped when the target's border is known to be current;
-// `indicatorsLit` (disk motor or tape running) means the lights drawn over
-// the border may have covered it, so it is always drawn.
+// ULA machines, 2 on the Pentagon) shows the colour latched at its T-state. Skipped when the
+// target's border is known to be current; `indicatorsLit` (disk motor or tape running) means the
+// lights drawn over the border may have covered it, so it is always drawn.
 void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTiming& timing,
                   bool indicatorsLit);
 

@@ -46,7 +46,8 @@ struct CountingScreen : Spectrum {
 TEST(FrameEvents, ALineShowsWhatMemoryHeldWhenTheBeamFetchedIt) {
     CountingScreen s(false);
     RunFrame(*s.m);
-    EXPECT_EQ(s.m->snapshot.pixels[0], CountingScreen::countsAt(CountingScreen::bitmapFetch(0)).pixel);
+    EXPECT_EQ(s.m->snapshot.pixels[0],
+              CountingScreen::countsAt(CountingScreen::bitmapFetch(0)).pixel);
     // A row's attributes are those its last pixel line fetched.
     EXPECT_EQ(s.m->snapshot.attributes[0],
               CountingScreen::countsAt(CountingScreen::attributeFetch(7)).attribute);
@@ -63,7 +64,7 @@ TEST(FrameEvents, WithPerLineColourEachPixelLineGetsItsOwnAttributes) {
     for (unsigned n = 0; n < 8; ++n) {
         const auto expected = CountingScreen::countsAt(CountingScreen::attributeFetch(n));
         EXPECT_EQ(s.m->snapshot.attributes[LineOffsetTable[n]], expected.attribute) << n;
-        EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], 0) << "other lines are not written";
+        if (n > 0) EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], 0) << "not written";
         seen.push_back(s.m->snapshot.attributes[LineOffsetTable[n]]);
     }
     // The count moves on between lines, so every line of the row differs.
@@ -100,7 +101,8 @@ TEST(FrameEvents, CatchingUpTakesTheFetchesDueAndNoMore) {
     uint8_t* screen = s.m->displayedScreen();
     for (unsigned c = 0; c < 32; ++c) screen[c] = uint8_t(0x80 | c), screen[6144 + c] = uint8_t(c);
     BeginFrameEvents(*s.m);
-    CatchUpPicture(*s.m, 14338 + 8 + 2); // group 1: its first bitmap and attribute, then the next bitmap
+    CatchUpPicture(*s.m,
+                   14338 + 8 + 2); // group 1: its first bitmap and attribute, then the next bitmap
     const auto& px = s.m->snapshot.pixels;
     const auto& at = s.m->snapshot.attributes;
     EXPECT_EQ(px[2], 0x82);

@@ -24,8 +24,8 @@ namespace quib::test {
 namespace {
 
 // Entry points of the assembled programs (their org lines).
-constexpr uint16_t kScreenWrite = 0x8000;   // LD (HL),A
-constexpr uint16_t kBorderOut = 0x8010;     // OUT (C),A
+constexpr uint16_t kScreenWrite = 0x8000;    // LD (HL),A
+constexpr uint16_t kBorderOut = 0x8010;      // OUT (C),A
 constexpr uint16_t kMulticolour224 = 0x8020; // 8 stores, 224 T-states apart
 constexpr uint16_t kMulticolour228 = 0x8040; // 8 stores, 228 T-states apart
 
@@ -35,14 +35,14 @@ constexpr uint16_t kMulticolour228 = 0x8040; // 8 stores, 228 T-states apart
 struct ClassModel {
     const char* name;
     MachineModel model;
-    uint32_t line;                         // T-states per line (1.1)
-    uint32_t fetch;                        // bitmap of column 0, row 0 (5.1)
-    std::optional<uint32_t> contended;     // first contended T-state (2.2)
-    std::array<uint8_t, 8> delays;         // from there, per T-state of a group
-    bool ulaPortWaits;                     // I/O to the ULA's port: N:1, C:3 (3.1)
-    uint32_t borderLast;                   // an OUT's last T-state up to this changes the
-                                           // border at the paper's first byte (5.2, 5.3)
-    uint32_t borderStep;                   // T-states per border chunk
+    uint32_t line;                     // T-states per line (1.1)
+    uint32_t fetch;                    // bitmap of column 0, row 0 (5.1)
+    std::optional<uint32_t> contended; // first contended T-state (2.2)
+    std::array<uint8_t, 8> delays;     // from there, per T-state of a group
+    bool ulaPortWaits;                 // I/O to the ULA's port: N:1, C:3 (3.1)
+    uint32_t borderLast;               // an OUT's last T-state up to this changes the
+                                       // border at the paper's first byte (5.2, 5.3)
+    uint32_t borderStep;               // T-states per border chunk
     bool hasLate;
 };
 
@@ -159,8 +159,8 @@ struct BeamRig : Spectrum {
     // The picture's paper: colour number of the first pixel of cell (y, column).
     unsigned paperPixel(uint32_t y, uint32_t column) {
         Canvas canvas(FrameLayout::Window, PixelFormat8);
-        RenderScreen(canvas.bitmap, m->snapshot.pixels.data(), m->snapshot.attributes.data(),
-                     true, m->bHighColor);
+        RenderScreen(canvas.bitmap, m->snapshot.pixels.data(), m->snapshot.attributes.data(), true,
+                     m->bHighColor);
         return canvas.at(8 * column, y) - 10;
     }
 };
@@ -197,8 +197,10 @@ void CheckPaperWrite(const Timing& t, const PaperCase& c, uint32_t start) {
     SCOPED_TRACE(t.name() + ": " + c.what + ", program started at T-state " +
                  std::to_string(start));
     BeamRig rig(t);
-    const uint16_t address = c.attribute ? AttributeAddress(c.y, c.column) : BitmapAddress(c.y, c.column);
-    for (uint32_t col = 0; col < 32; ++col) rig.m->displayedScreen()[6144 + 32 * (c.y / 8) + col] = kOldAttribute;
+    const uint16_t address =
+        c.attribute ? AttributeAddress(c.y, c.column) : BitmapAddress(c.y, c.column);
+    for (uint32_t col = 0; col < 32; ++col)
+        rig.m->displayedScreen()[6144 + 32 * (c.y / 8) + col] = kOldAttribute;
     rig.m->cpu.HL = address;
     rig.m->cpu.setA(c.attribute ? kNewAttribute : kNewBitmap);
     rig.run(kScreenWrite, start);
@@ -208,8 +210,7 @@ void CheckPaperWrite(const Timing& t, const PaperCase& c, uint32_t start) {
     const unsigned oldColour = Paper(kOldAttribute);
     const unsigned newColour = c.attribute ? Paper(kNewAttribute) : Ink(kOldAttribute);
     EXPECT_EQ(rig.paperPixel(c.y, c.column), shown ? newColour : oldColour)
-        << "write lands at " << lands << ", fetch at "
-        << t.fetchTime(c.y, c.column, c.attribute);
+        << "write lands at " << lands << ", fetch at " << t.fetchTime(c.y, c.column, c.attribute);
     rig.frame();
     EXPECT_EQ(rig.paperPixel(c.y, c.column), newColour) << "next frame";
 }
@@ -370,8 +371,8 @@ TEST(BeamPicture, BorderChunksEitherSideOfThePaperEdges) {
                         if (!view.visible(y, x)) continue;
                         const bool changed = outLast <= t.borderDeadline(y, x);
                         EXPECT_EQ(view.at(y, x), 10 + (changed ? kNew : kOld))
-                            << "chunk " << x << " of line " << y << "; the OUT ends at "
-                            << outLast << ", the chunk's deadline " << t.borderDeadline(y, x);
+                            << "chunk " << x << " of line " << y << "; the OUT ends at " << outLast
+                            << ", the chunk's deadline " << t.borderDeadline(y, x);
                     }
             }
         }
