@@ -9,6 +9,7 @@
 #include "core/frame_events.h"
 #include "core/z80_flags.h"
 #include "machine/machine_state.h"
+#include "video/beam_picture.h"
 
 #define QUIB_INLINE [[gnu::always_inline]] inline
 
@@ -116,6 +117,7 @@ template <class Bus> struct Cpu {
     QUIB_INLINE void wr(uint16_t a, uint8_t v) {
         Bus::contend(*this, a);
         t += 3;
+        BeforeScreenWrite(m, a, t - kMemoryWriteBeforeEnd);
         poke(a, v);
     }
     // Internal cycles: the bus still carries address a, one T-state each.
@@ -332,8 +334,8 @@ template <class Bus> struct Cpu {
         return false;
     }
 
-    // The fetch count ended the frame before its T-states: the screen lines
-    // not yet reached are copied and the frame's end events run.
+    // The fetch count ended the frame before its T-states: the screen reads
+    // not yet made are taken and the frame's end events run.
     void finishFrameEarly() {
         for (unsigned guard = 0; guard < 256; ++guard) {
             m.cpu.tstate = t > m.cpu.nextEventT ? t : m.cpu.nextEventT;
@@ -351,6 +353,8 @@ template <class Bus> struct Cpu {
 
     void trap(uint8_t code) {
         save();
+        // A trap may write the screen directly: what the beam fetched before stays.
+        if (t >= m.video.beam.nextFetchT) CatchUpPicture(m, t);
         if (m.hooks.trapService) m.hooks.trapService(m, code);
         load();
         scheduleEvents();

@@ -115,10 +115,9 @@ uint8_t requiredPages(uint8_t id, MachineModel model) {
     return is128Type(model) ? 0xFF : uint8_t(1 << 5 | 1 << 2 | 1 << 0);
 }
 
-// The late-timing switch of the machine; the header's flag bit 0. The
-// machine has no such switch yet, so every model saves its normal timing.
-bool usesLateTimings(const MachineState&) {
-    return false;
+// The late-timing switch of the machine; the header's flag bit 0.
+bool usesLateTimings(const MachineState& m) {
+    return m.bLateTiming;
 }
 
 // Everything a file holds, decoded and checked before the machine is touched.
@@ -409,6 +408,7 @@ void restoreProcessor(MachineState& m, const Staged& s, std::vector<std::string>
 void commit(MachineState& m, const Staged& s, SzxOpened& opened) {
     m.model = s.model;
     m.sltLevels = {};
+    m.bLateTiming = opened.lateTimings; // the reset takes the timing from it
     ResetCommand(m);
     for (int page = 0; page < 8; ++page) {
         if (!((requiredPages(s.id, s.model) | s.pagesPresent) >> page & 1)) continue;

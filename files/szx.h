@@ -28,8 +28,8 @@ struct SzxDisk {
 // What an opened file says beyond the machine itself.
 struct SzxOpened {
     std::string creator; // "name major.minor", empty without a creator block
-    // Header flag bit 0: the model's alternate (late) ULA timing. Kept here
-    // until the machine has a switch for it.
+    // Header flag bit 0: the model's alternate (late) ULA timing, which the
+    // opened machine takes.
     bool lateTimings = false;
     std::array<SzxDisk, kDriveCount> disks; // from the DSK blocks
     bool plus3Block = false;                // the file describes the +3 drives

@@ -75,6 +75,8 @@ struct Settings {
     std::atomic<int32_t> bScanLines{1};
     std::atomic<int32_t> bVBlankSync{0};
     std::atomic<int32_t> bModelX{0};
+    // Beyond the original set.
+    std::atomic<int32_t> bLateTiming{0}; // the 48K and 128 ULA one T-state late
 };
 
 inline constexpr int kRecentFileSlots = 4;

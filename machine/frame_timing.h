@@ -27,6 +27,15 @@ struct FrameTiming {
     // When the bus first carries a screen byte (the bitmap byte at 0x4000);
     // 0 when no screen byte is ever seen on the idle bus.
     uint32_t firstFetchT = 14338;
+    // The picture: the bitmap byte of column 0 on pixel line 0 is fetched at
+    // pictureFetchT; each line is lineLength later, and each pair of columns
+    // 8 T-states later as bitmap, attribute, next bitmap, next attribute.
+    uint32_t pictureFetchT = 14338;
+    // The border is latched every borderStepT T-states; the chunk at the top
+    // left corner of the paper shows the colour of the last OUT that reached
+    // the port at or before borderLatchT.
+    uint32_t borderLatchT = 14340;
+    uint32_t borderStepT = 4;
     uint8_t contendedBanks = 1 << 5; // bit n: RAM bank n is contended
     // The Sinclair ULA decides from the address on the bus: every T-state
     // that carries a contended address waits, internal cycles and I/O cycles
@@ -34,6 +43,12 @@ struct FrameTiming {
     // delays memory requests only (and the Pentagon delays nothing).
     bool ulaWatchesBus = true;
 };
+
+// A processor write reaches memory in T2 of its 3-T-state cycle, and an OUT
+// reaches its port in T2 of its 4-T-state I/O cycle (after any wait): how
+// many T-states before the cycle's end that is.
+constexpr uint32_t kMemoryWriteBeforeEnd = 2;
+constexpr uint32_t kPortWriteBeforeEnd = 3;
 
 // One contention delay per T-state of the frame (room for the longest frame
 // plus the overshoot of its last instruction).

@@ -55,8 +55,6 @@ struct DiskControllerHooks {
 
 // Event bookkeeping of the current frame.
 struct FrameEvents {
-    uint8_t lineEventIndex = 0;
-    uint8_t attributeCountdown = 8;
     uint8_t intPending = 0; // INT pulse of this frame not yet taken or expired
 };
 
@@ -111,10 +109,11 @@ struct MachineRecord {
 
     // Switches fed from the settings.
     bool bWindowBorder = false; // the window shows the timed border too
-    bool bHighVideo = true;     // copy each screen line as the beam reaches it
-    bool bHighColor = false;    // one attribute row per pixel line
-    bool bSlowMemory = false;   // memory contention
-    bool bMatrixEffect = true;  // keys held together bridge half-rows
+    bool bHighVideo = true;  // the picture as the beam fetches it; off: the screen at the frame end
+    bool bHighColor = false; // one attribute row per pixel line
+    bool bSlowMemory = false;  // memory contention
+    bool bMatrixEffect = true; // keys held together bridge half-rows
+    bool bLateTiming = false;  // the ULA one T-state later (SetLateTiming)
 
     // Input recordings (files/rzx_player.h, files/rzx_recorder.h): the
     // recording whose frames this machine plays, or the one it records into.

@@ -45,7 +45,11 @@ bool IsKnownModel(MachineModel model);
 // The name shown to the user, or "" for an unknown code.
 const char* ModelName(MachineModel model);
 
-FrameTiming TimingFor(TimingClass timing);
+// The class's timing; `late` moves the ULA's events (contention, idle bus,
+// screen fetches, border) of the 48K and 128 classes one T-state later
+// relative to the interrupt, as on late machines. The +2A/+3 and the
+// Pentagon have a single timing.
+FrameTiming TimingFor(TimingClass timing, bool late = false);
 
 // The resource names of every model's ROM images, each once.
 std::vector<std::string_view> RomImageNames();

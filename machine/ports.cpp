@@ -4,6 +4,7 @@
 #include "sound/ay.h"
 #include "sound/beeper.h"
 #include "tape/tzx_player.h"
+#include "video/beam_picture.h"
 #include "video/border.h"
 
 namespace quib {
@@ -17,6 +18,12 @@ namespace {
 constexpr uint8_t kSpecialPages[4][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {4, 5, 6, 3}, {4, 7, 6, 3}};
 
 constexpr uint8_t kPagingLock = 0x20;
+
+// The T-state an OUT reaches its port: T2 of the I/O cycle that ends at cpu.tstate.
+uint32_t portWriteTime(const MachineState& m) {
+    const uint32_t t = m.cpu.tstate;
+    return t > kPortWriteBeforeEnd ? t - kPortWriteBeforeEnd : 0;
+}
 
 bool isLocked(const MachineState& m) {
     return (m.ports.paging128 & kPagingLock) != 0;
@@ -45,6 +52,8 @@ void writePlus3Paging(MachineState& m, uint8_t value) {
 
 void write128Paging(MachineState& m, uint8_t value) {
     if (isLocked(m)) return;
+    // The beam reads the other screen from here on.
+    if ((value ^ m.ports.paging128) & 0x08) CatchUpPicture(m, portWriteTime(m));
     m.ports.paging128 = value;
     m.screenOffset = (value & 0x08) ? kShadowScreenOffset : kNormalScreenOffset;
     if (m.ports.pagingPlus3 & 1) return; // special paging holds the slots
@@ -106,14 +115,16 @@ uint8_t PortRead(MachineState& m, uint16_t port) {
         write128Paging(m, v);
         return v;
     }
-    if (!(port & 0x4000)) return 0xFF; // 0xBFFD
+    // 0xBFFD: the 128's AY is not read there, so the bus floats; the +2A/+3
+    // answer with the selected register as at 0xFFFD.
+    if (!(port & 0x4000) && m.model < ModelPlus2A) return IdleBus(m);
     return readAy(m);
 }
 
 void PortWrite(MachineState& m, uint16_t port, uint8_t value) {
     if (!(port & 0x01)) {
         RecordBeeperLevel(m, (value >> 4) & 1, m.cpu.tstate);
-        RecordBorderChange(m.video.border, value & 7, m.cpu.tstate);
+        RecordBorderChange(m.video.border, value & 7, portWriteTime(m));
         m.ports.ula = value;
         return;
     }

@@ -35,7 +35,8 @@ void ResetMachine(MachineState& m) {
     m.ports.ula = 0, m.ports.paging128 = 0, m.ports.pagingPlus3 = 0, m.ports.aySelect = 0;
     m.kempstonByte.store(0);
 
-    if (const ModelInfo* info = FindModel(m.model)) m.timing = TimingFor(info->timing);
+    if (const ModelInfo* info = FindModel(m.model))
+        m.timing = TimingFor(info->timing, m.bLateTiming);
     SetContendedBanks(m.memory, m.timing.contendedBanks);
     BuildContentionTable(m);
     m.gateArrayLatch = GateArrayLatch{};
@@ -74,6 +75,15 @@ bool ChangeModel(MachineState& m, MachineModel model, bool applyNow) {
         ResetMachine(m);
     }
     return true;
+}
+
+void SetLateTiming(MachineState& m, bool late) {
+    if (m.bLateTiming == late) return;
+    m.bLateTiming = late;
+    const ModelInfo* info = FindModel(m.model);
+    if (!info) return;
+    m.timing = TimingFor(info->timing, late);
+    BuildContentionTable(m);
 }
 
 void FillStartupScreen(MachineState& m) {

@@ -26,6 +26,10 @@ void ResetCommand(MachineState& m);
 // reset. An unknown code changes nothing and gives false.
 bool ChangeModel(MachineState& m, MachineModel model, bool applyNow);
 
+// Early or late ULA timing: on a change, the live model's timing and the
+// contention table are made again at once; resets keep the choice.
+void SetLateTiming(MachineState& m, bool late);
+
 // Fills the 6912 bytes of the displayed screen with the same pseudo-random
 // noise on every start, as the screen of a machine just switched on.
 void FillStartupScreen(MachineState& m);

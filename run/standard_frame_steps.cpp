@@ -4,6 +4,7 @@
 #include "input/joystick.h"
 #include "input/key_mapping.h"
 #include "input/pc_typing.h"
+#include "machine/reset.h"
 #include "run/machine_frame.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
@@ -25,6 +26,7 @@ void ApplyMachineSettings(MachineState& m, const Settings& s) {
     m.bHighColor = s.bHighColor != 0;
     m.bSlowMemory = s.bSlowMemory != 0;
     m.bMatrixEffect = s.bMatrixEffect != 0;
+    SetLateTiming(m, s.bLateTiming != 0);
     m.diskState.bTwoDrives = s.bTwoDrives != 0;
     m.tape.dwTapeByteTicks = s.dwTapeByteTicks;
     const auto model = MachineModel(s.iZXModel.load());

@@ -1,5 +1,6 @@
 #include "video/border.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "video/colour_tables.h"
@@ -8,40 +9,45 @@ namespace quib {
 
 namespace {
 
-// A border unit: 4 T-states, 8 Spectrum pixels, 16 host bytes.
-constexpr unsigned kUnitBytes = 16;
-constexpr int32_t kUnitT = 4;
-constexpr int32_t kLineUnits = 40;
-constexpr unsigned kSideUnits = 4;
+// The full-screen border shows 160 T-states of each line (32 pixels left of
+// the paper, the paper's 128 T-states, 32 pixels right of it), 2 Spectrum
+// pixels and 4 host bytes a T-state.
+constexpr unsigned kBytesPerT = 4;
+constexpr int32_t kSideT = 16;
 constexpr int32_t kPaperT = 128;
-constexpr unsigned kPaperBytes = 512;
+constexpr int32_t kLineT = 2 * kSideT + kPaperT;
 // Black bytes at each end of the 8 top lines, top to bottom, that round the corners.
 constexpr unsigned kCornerWidths[8] = {15, 10, 7, 5, 4, 2, 1, 1};
 
+// Walks the frame's border changes in T-state order. Each chunk of `step`
+// T-states shows the colour of the entry in force at its first T-state.
 struct BorderWalk {
     const BorderChangeList& list;
     uint32_t last; // index of the closing entry
+    int32_t step;
     uint32_t entry = 0;
-    int32_t t;
 
-    BorderWalk(const BorderChangeList& l, uint32_t closing, int32_t start)
-        : list(l), last(closing), t(start) {
-        advance();
-    }
+    BorderWalk(const BorderChangeList& l, uint32_t closing, int32_t chunkT)
+        : list(l), last(closing), step(chunkT) {}
     // Moves to the entry in force at t.
-    void advance() {
+    void advance(int32_t t) {
         while (entry < last && int64_t(list.tstate[entry + 1]) <= t) ++entry;
     }
-    void units(uint8_t* to, unsigned n) {
-        for (unsigned i = 0; i < n; ++i, to += kUnitBytes) {
-            std::memset(to, list.colour[entry], kUnitBytes);
-            t += kUnitT;
-            advance();
+    // Draws `t`-states of border from T-state `from`, one run of colour at a time.
+    void span(uint8_t* to, int32_t from, int32_t tstates) {
+        const int32_t chunks = tstates / step;
+        int32_t i = 0;
+        while (i < chunks) {
+            advance(from + i * step);
+            int32_t end = chunks;
+            if (entry < last) { // chunks before the next change keep this colour
+                const int64_t next = int64_t(list.tstate[entry + 1]) - from;
+                end = int32_t(std::min<int64_t>(chunks, (next + step - 1) / step));
+            }
+            std::memset(to + size_t(i * step) * kBytesPerT, list.colour[entry],
+                        size_t((end - i) * step) * kBytesPerT);
+            i = end;
         }
-    }
-    void skip(int32_t tstates) {
-        t += tstates;
-        advance();
     }
 };
 
@@ -66,9 +72,7 @@ void ResetBorderChangeList(BorderChangeList& list, uint8_t colour) {
 }
 
 int32_t FirstBorderUnitT(const FrameTiming& timing) {
-    const int32_t lineT = int32_t(timing.lineLength);
-    const int32_t topPaperLine = int32_t(timing.firstLineEvent / timing.lineLength);
-    return (topPaperLine - 24) * lineT - 11;
+    return int32_t(timing.borderLatchT) - 24 * int32_t(timing.lineLength) - kSideT;
 }
 
 void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTiming& timing,
@@ -88,12 +92,13 @@ void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTimin
     list.colour[closing] = list.colour[closing - 1];
     list.tstate[closing] = timing.frameLength;
 
-    BorderWalk walk(list, closing, FirstBorderUnitT(timing));
-    const int32_t lineRest = int32_t(timing.lineLength) - kLineUnits * kUnitT;
+    BorderWalk walk(list, closing, int32_t(timing.borderStepT ? timing.borderStepT : 1));
+    const int32_t lineT = int32_t(timing.lineLength);
+    int32_t t = FirstBorderUnitT(timing);
     uint8_t* row = bits;
     auto fullLine = [&] {
-        walk.units(row, kLineUnits);
-        walk.skip(lineRest);
+        walk.span(row, t, kLineT);
+        t += lineT;
     };
     for (unsigned y = 0; y < 8; ++y, row += 2 * pitch) {
         fullLine();
@@ -101,10 +106,9 @@ void RenderBorder(const FrameBitmap& target, VideoState& video, const FrameTimin
     }
     for (unsigned y = 0; y < 16; ++y, row += 2 * pitch) fullLine();
     for (unsigned y = 0; y < 192; ++y, row += 2 * pitch) {
-        walk.units(row, kSideUnits);
-        walk.skip(kPaperT);
-        walk.units(row + kSideUnits * kUnitBytes + kPaperBytes, kSideUnits);
-        walk.skip(lineRest);
+        walk.span(row, t, kSideT);
+        walk.span(row + (kSideT + kPaperT) * kBytesPerT, t + kSideT + kPaperT, kSideT);
+        t += lineT;
     }
     for (unsigned y = 0; y < 16; ++y, row += 2 * pitch) fullLine();
     for (unsigned y = 0; y < 8; ++y, row += 2 * pitch) {

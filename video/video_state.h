@@ -1,6 +1,7 @@
 #pragma once
-// The video side of the machine: border changes of the running frame, the
-// FLASH and frame-skip counters, and the bitmaps frames are rendered into.
+// The video side of the machine: border changes and screen fetches of the
+// running frame, the FLASH and frame-skip counters, and the bitmaps frames
+// are rendered into.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -18,6 +19,16 @@ struct BorderChangeList {
     std::array<uint8_t, kCapacity> colour{10}; // border 0 until told otherwise
     std::array<uint32_t, kCapacity> tstate{};
     uint32_t count = 1;
+};
+
+// How far the picture of the running frame has been fetched: the screen
+// fetches (bitmap, attribute, bitmap, attribute per pair of columns, 64 a
+// line) before `position` are in the snapshot, and the next one is due at
+// nextFetchT (never, once the frame's are all taken or the beam is off).
+struct PictureBeam {
+    static constexpr uint32_t kNever = UINT32_MAX;
+    uint32_t position = 0;
+    uint32_t nextFetchT = kNever;
 };
 
 // Counter ticks spent in the video work and frames presented, summed over the
@@ -40,6 +51,7 @@ struct VideoStatistics {
 
 struct VideoState {
     BorderChangeList border;
+    PictureBeam beam;
     uint32_t lastBorderCount = 0; // entries of the border last drawn; 0 before the first
 
     bool FlashPhase = false; // set: FLASH cells show as their steady twins

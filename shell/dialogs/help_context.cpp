@@ -35,18 +35,17 @@ constexpr HelpTarget kTargets[] = {
     {HelpContextId(211), "options.html#ctx-211"}, {HelpContextId(212), "options.html#ctx-212"},
     {HelpContextId(213), "options.html#ctx-213"}, {HelpContextId(221), "options.html#ctx-221"},
     {HelpContextId(222), "options.html#ctx-222"}, {HelpContextId(223), "options.html#ctx-223"},
-    {HelpContextId(231), "options.html#ctx-231"}, {HelpContextId(232), "options.html#ctx-232"},
-    {HelpContextId(241), "options.html#ctx-241"}, {HelpContextId(242), "options.html#ctx-242"},
-    {HelpContextId(243), "options.html#ctx-243"}, {HelpContextId(244), "options.html#ctx-244"},
-    {HelpContextId(245), "options.html#ctx-245"}, {HelpContextId(246), "options.html#ctx-246"},
-    {HelpContextId(251), "options.html#ctx-251"}, {HelpContextId(252), "options.html#ctx-252"},
-    {HelpContextId(253), "options.html#ctx-253"}, {HelpContextId(254), "options.html#ctx-254"},
-    {HelpContextId(255), "options.html#ctx-255"}, {HelpContextId(261), "options.html#ctx-261"},
-    {HelpContextId(263), "options.html#ctx-263"}, {HelpContextId(264), "options.html#ctx-264"},
-    {HelpContextId(265), "options.html#ctx-265"}, {HelpContextId(271), "options.html#ctx-271"},
-    {HelpContextId(272), "options.html#ctx-272"}, {HelpContextId(273), "options.html#ctx-273"},
-    {HelpContextId(274), "options.html#ctx-274"},
-};
+    {HelpContextId(224), "options.html#ctx-224"}, {HelpContextId(231), "options.html#ctx-231"},
+    {HelpContextId(232), "options.html#ctx-232"}, {HelpContextId(241), "options.html#ctx-241"},
+    {HelpContextId(242), "options.html#ctx-242"}, {HelpContextId(243), "options.html#ctx-243"},
+    {HelpContextId(244), "options.html#ctx-244"}, {HelpContextId(245), "options.html#ctx-245"},
+    {HelpContextId(246), "options.html#ctx-246"}, {HelpContextId(251), "options.html#ctx-251"},
+    {HelpContextId(252), "options.html#ctx-252"}, {HelpContextId(253), "options.html#ctx-253"},
+    {HelpContextId(254), "options.html#ctx-254"}, {HelpContextId(255), "options.html#ctx-255"},
+    {HelpContextId(261), "options.html#ctx-261"}, {HelpContextId(263), "options.html#ctx-263"},
+    {HelpContextId(264), "options.html#ctx-264"}, {HelpContextId(265), "options.html#ctx-265"},
+    {HelpContextId(271), "options.html#ctx-271"}, {HelpContextId(272), "options.html#ctx-272"},
+    {HelpContextId(273), "options.html#ctx-273"}, {HelpContextId(274), "options.html#ctx-274"}};
 
 constexpr auto kIds = [] {
     std::array<uint32_t, std::size(kTargets)> ids{};

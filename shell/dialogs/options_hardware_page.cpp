@@ -26,6 +26,9 @@ OptionsHardwarePage::OptionsHardwarePage(QWidget* parent, OptionsContext& ctx,
     slowMemory->setChecked(pending.slowMemory);
     addRow(slowMemory, 223);
     connect(slowMemory, &QCheckBox::clicked, this, &OptionsHardwarePage::slowMemoryClicked);
+    lateTiming = new QCheckBox(tr("&Late timing"), this);
+    lateTiming->setChecked(ctx.settings.bLateTiming != 0);
+    addRow(lateTiming, 224);
 }
 
 void OptionsHardwarePage::slowMemoryClicked(bool on) {
@@ -51,6 +54,7 @@ void OptionsHardwarePage::apply() {
     ctx_.settings.dwTapeByteTicks = uint32_t(1000 - 50 * tapeSpeed->value());
     ctx_.settings.bHighColor = pending_.highColor;
     ctx_.settings.bSlowMemory = pending_.slowMemory;
+    ctx_.settings.bLateTiming = lateTiming->isChecked();
 }
 
 } // namespace quib

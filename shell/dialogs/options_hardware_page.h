@@ -1,6 +1,7 @@
 #pragma once
-// Options, Hardware: the default model, the trap loader's tape speed and slow
-// RAM emulation (one half of the pair the Display page shares).
+// Options, Hardware: the default model, the trap loader's tape speed, slow
+// RAM emulation (one half of the pair the Display page shares) and late ULA
+// timing.
 #include "shell/dialogs/options_page.h"
 
 class QCheckBox;
@@ -19,6 +20,7 @@ class OptionsHardwarePage : public OptionsPage {
     QComboBox* model = nullptr;
     QSlider* tapeSpeed = nullptr;
     QCheckBox* slowMemory = nullptr;
+    QCheckBox* lateTiming = nullptr;
 
   private:
     void slowMemoryClicked(bool on);

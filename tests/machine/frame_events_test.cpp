@@ -1,4 +1,4 @@
-// The per-line screen copies made while a frame runs.
+// The frame's events and the picture the beam takes while a frame runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,12 +6,14 @@
 
 #include "core/frame_events.h"
 #include "tests/machine/machine_fixture.h"
+#include "video/beam_picture.h"
 
 namespace quib::test {
 namespace {
 
-// A 48K running, from T-state 0 with interrupts off, a loop that counts in A
-// and stores the count in the first pixel byte and the first attribute:
+// A 48K without contention running, from T-state 0 with interrupts off, a
+// loop that counts in A and stores the count in the first pixel byte and the
+// first attribute:
 //   8000 INC A (4) / LD (4000),A (13) / LD (5800),A (13) / JP 8000 (10)
 struct CountingScreen : Spectrum {
     explicit CountingScreen(bool highColor) : Spectrum(Model48K) {
@@ -22,33 +24,35 @@ struct CountingScreen : Spectrum {
         SelectHandlerSet(*m, false);
     }
 
-    // The counts in memory after the first instruction that ends at or after T-state e.
+    // What memory holds at T-state `fetch`: pass k (40 T-states from 40k)
+    // stores k + 1, reaching memory in the T2 of each write cycle (at 40k + 15
+    // and 40k + 28); a store shows when it lands before the fetch.
     struct Counts {
         uint8_t pixel, attribute;
     };
-    static Counts countsAt(uint32_t e) {
-        const uint32_t ends[] = {4, 17, 30, 40}; // within one 40-T-state pass
-        for (uint32_t k = 0;; ++k) {
-            for (unsigned i = 0; i < 4; ++i) {
-                if (40 * k + ends[i] < e) continue;
-                // Passes completed before this one, plus the stores of this one so far.
-                return {uint8_t(k + (i >= 1)), uint8_t(k + (i >= 2))};
-            }
-        }
+    static Counts countsAt(uint32_t fetch) {
+        auto stores = [&](uint32_t lands) {
+            uint32_t n = 0;
+            while (40 * n + lands < fetch) ++n;
+            return uint8_t(n);
+        };
+        return {stores(15), stores(28)};
     }
-    static uint32_t lineEvent(unsigned n) { return 14392 + 224 * n; }
+    // The 48K fetches the bitmap and attribute of column 0 of pixel line n here.
+    static uint32_t bitmapFetch(unsigned n) { return 14338 + 224 * n; }
+    static uint32_t attributeFetch(unsigned n) { return bitmapFetch(n) + 1; }
 };
 
-TEST(FrameEvents, ALineShowsWhatMemoryHeldWhenTheBeamReachedIt) {
+TEST(FrameEvents, ALineShowsWhatMemoryHeldWhenTheBeamFetchedIt) {
     CountingScreen s(false);
     RunFrame(*s.m);
-    const auto line0 = CountingScreen::countsAt(CountingScreen::lineEvent(0));
-    const auto line7 = CountingScreen::countsAt(CountingScreen::lineEvent(7));
-    EXPECT_EQ(s.m->snapshot.pixels[0], line0.pixel);
-    // A row's attributes are taken at its last pixel line.
-    EXPECT_EQ(s.m->snapshot.attributes[0], line7.attribute);
-    // Writes after the line event stay out of this frame's snapshot.
-    EXPECT_NE(s.m->displayedScreen()[0], line0.pixel);
+    EXPECT_EQ(s.m->snapshot.pixels[0],
+              CountingScreen::countsAt(CountingScreen::bitmapFetch(0)).pixel);
+    // A row's attributes are those its last pixel line fetched.
+    EXPECT_EQ(s.m->snapshot.attributes[0],
+              CountingScreen::countsAt(CountingScreen::attributeFetch(7)).attribute);
+    // Writes after the fetch stay out of this frame's picture.
+    EXPECT_NE(s.m->displayedScreen()[0], s.m->snapshot.pixels[0]);
     // Only the row layout is used.
     for (unsigned i = 32; i < kScreenPixelBytes; ++i) ASSERT_EQ(s.m->snapshot.attributes[i], 0);
 }
@@ -58,8 +62,9 @@ TEST(FrameEvents, WithPerLineColourEachPixelLineGetsItsOwnAttributes) {
     RunFrame(*s.m);
     std::vector<uint8_t> seen;
     for (unsigned n = 0; n < 8; ++n) {
-        const auto expected = CountingScreen::countsAt(CountingScreen::lineEvent(n));
+        const auto expected = CountingScreen::countsAt(CountingScreen::attributeFetch(n));
         EXPECT_EQ(s.m->snapshot.attributes[LineOffsetTable[n]], expected.attribute) << n;
+        if (n > 0) EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], 0) << "not written";
         seen.push_back(s.m->snapshot.attributes[LineOffsetTable[n]]);
     }
     // The count moves on between lines, so every line of the row differs.
@@ -67,7 +72,7 @@ TEST(FrameEvents, WithPerLineColourEachPixelLineGetsItsOwnAttributes) {
     EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
 }
 
-TEST(FrameEvents, WithoutLineEventsTheSnapshotIsLeftAlone) {
+TEST(FrameEvents, WithoutTheBeamTheSnapshotIsLeftAlone) {
     CountingScreen s(false);
     s.m->bHighVideo = false;
     s.m->snapshot.pixels.fill(0xEE);
@@ -75,38 +80,41 @@ TEST(FrameEvents, WithoutLineEventsTheSnapshotIsLeftAlone) {
     EXPECT_EQ(s.m->cpu.nextEventT, 69888u);
     RunFrame(*s.m);
     EXPECT_EQ(s.m->snapshot.pixels[0], 0xEE);
-    EXPECT_EQ(s.m->events.lineEventIndex, 0);
 }
 
-TEST(FrameEvents, LateEventsCatchUpOneLinePerCall) {
+TEST(FrameEvents, OnlyTheFrameEndIsAnEvent) {
     Spectrum s(Model48K);
-    for (unsigned n = 0; n < 192; ++n) s.m->displayedScreen()[LineOffsetTable[n]] = uint8_t(n + 1);
     BeginFrameEvents(*s.m);
-    s.m->cpu.tstate = CountingScreen::lineEvent(3) + 5; // four lines are due
-    for (unsigned n = 0; n < 4; ++n) {
-        ASSERT_FALSE(EndOfSliceEvent(*s.m));
-        EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], n + 1);
-        EXPECT_EQ(s.m->cpu.nextEventT, CountingScreen::lineEvent(n + 1));
-    }
-    EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[4]], 0); // not yet due
-
-    s.m->cpu.tstate = 57400; // past the last line: only the frame end is left
+    EXPECT_EQ(s.m->cpu.nextEventT, 69888u);
+    s.m->cpu.tstate = 20000;
     EXPECT_FALSE(EndOfSliceEvent(*s.m));
     EXPECT_EQ(s.m->cpu.nextEventT, 69888u);
     s.m->cpu.tstate = 69890;
     EXPECT_TRUE(EndOfSliceEvent(*s.m));
 }
 
-TEST(FrameEvents, AWindowMovedPastTheScreenStopsAtItsLastLine) {
+// The beam takes the fetches due by the time it is asked, byte by byte:
+// bitmap, attribute, bitmap, attribute for each pair of columns.
+TEST(FrameEvents, CatchingUpTakesTheFetchesDueAndNoMore) {
     Spectrum s(Model48K);
-    s.m->timing.lastLineEvent = 69000; // more than 192 lines' worth
+    s.m->bHighColor = true;
+    uint8_t* screen = s.m->displayedScreen();
+    for (unsigned c = 0; c < 32; ++c) screen[c] = uint8_t(0x80 | c), screen[6144 + c] = uint8_t(c);
     BeginFrameEvents(*s.m);
-    for (uint32_t t = 14392; t < 69000; t += 224) {
-        s.m->cpu.tstate = t;
-        ASSERT_FALSE(EndOfSliceEvent(*s.m));
-    }
-    EXPECT_EQ(s.m->events.lineEventIndex, 192);
-    EXPECT_EQ(s.m->cpu.nextEventT, 69888u);
+    CatchUpPicture(*s.m,
+                   14338 + 8 + 2); // group 1: its first bitmap and attribute, then the next bitmap
+    const auto& px = s.m->snapshot.pixels;
+    const auto& at = s.m->snapshot.attributes;
+    EXPECT_EQ(px[2], 0x82);
+    EXPECT_EQ(at[2], 2);
+    EXPECT_EQ(px[3], 0x83);
+    EXPECT_EQ(at[3], 0) << "the attribute of column 3 is fetched a T-state later";
+    EXPECT_EQ(s.m->video.beam.nextFetchT, 14338u + 8 + 3);
+    screen[6144 + 3] = 0x55; // lands before its fetch
+    FinishPictureFrame(*s.m);
+    EXPECT_EQ(at[3], 0x55);
+    EXPECT_EQ(px[31], 0x9F);
+    EXPECT_EQ(s.m->video.beam.nextFetchT, PictureBeam::kNever);
 }
 
 } // namespace

@@ -147,11 +147,33 @@ TEST(Ports, ReadsFollowEachModelsDecoding) {
         {"+2A has no disk controller", ModelPlus2A, {}, 0x2FFD, 0xFF},
         {"+2A has no disk controller data", ModelPlus2A, {}, 0x3FFD, 0xFF},
         {"128: 0x1FFD reads as the paging port", Model128, {}, 0x1FFD, 0xFF},
+        {"+3 reads the selected AY register at 0xBFFD",
+         ModelPlus3,
+         {{0xFFFD, 8}, {0xBFFD, 0x0C}},
+         0xBFFD,
+         0x0C},
+        {"+2A reads the selected AY register at 0xBFFD",
+         ModelPlus2A,
+         {{0xFFFD, 1}, {0xBFFD, 0xFF}},
+         0xBFFD,
+         0x0F},
     };
     for (const ReadCase& c : cases) {
         Spectrum s(c.model);
         for (auto [port, value] : c.writes) s.out(port, value);
         EXPECT_EQ(s.in(c.port), c.expected) << c.what;
+    }
+}
+
+// The 128's AY is not read at 0xBFFD: the bus floats, carrying the screen
+// byte the ULA fetches (the bitmap byte at 0x4000 is on it at 14364).
+TEST(Ports, The128Reads0xBFFDFromTheIdleBus) {
+    for (MachineModel model : {Model128, ModelPlus2}) {
+        Spectrum s(model);
+        s.out(0xFFFD, 8), s.out(0xBFFD, 0x0C);
+        s.m->displayedScreen()[0] = 0x5A;
+        EXPECT_EQ(s.in(0xBFFD, 14364 + 1), 0x5A) << ModelName(model);
+        EXPECT_EQ(s.in(0xBFFD, 100), 0xFF) << ModelName(model);
     }
 }
 

@@ -31,6 +31,16 @@ TEST(QuibrunCli, BootsAndPrintsTheScreen) {
     EXPECT_EQ(lines, 24u);
 }
 
+// A late machine boots like an early one, whichever comes first.
+TEST(QuibrunCli, LateTimingIsTakenBeforeOrAfterTheModel) {
+    for (const char* args : {"--late-timing --model 128", "--model 128 --late-timing"}) {
+        const Result r = run(std::string(args) + " --frames 150 --screen-text");
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("\u00A9 1986 Sinclair Research Ltd"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(run("--help").out.find("--late-timing"), std::string::npos);
+}
+
 TEST(QuibrunCli, CarriesOutActionsInOrder) {
     // Boot, choose 128 BASIC, type, run, print: the typed line executes.
     const Result r = run("--model 128 --frames 150 --type '{CS+6}\\n' --frames 50 "

@@ -57,7 +57,7 @@ TEST(BorderChangeList, UlaWritesAndTheResetCommandFeedIt) {
     m->iZXModel = m->model = Model48K;
     ResetMachine(*m);
     RestartBorderChangeList(m->video.border);
-    m->cpu.tstate = 1234;
+    m->cpu.tstate = 1237;        // the end of the OUT's I/O cycle; the port sees it in T2
     PortWrite(*m, 0x00FE, 0x13); // border 3, MIC/EAR bits ignored
     m->cpu.tstate = 2000;
     PortWrite(*m, 0x00FF, 0x06); // odd port: not the ULA
@@ -71,10 +71,16 @@ TEST(BorderChangeList, UlaWritesAndTheResetCommandFeedIt) {
     EXPECT_EQ(m->video.border.colour[1], Index(0));
 }
 
+// The chunk at the paper's top-left corner is latched 2 T-states after its
+// screen byte is fetched (48K 14338, 128 14364, +2A/+3 14367, Pentagon 17990);
+// the first drawn chunk is 24 lines above it and 16 T-states (32 pixels)
+// to its left.
 TEST(RenderBorder, FirstUnitFollowsTheModelTiming) {
-    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Spectrum48)), 8949);
-    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Spectrum128)), 8881);
-    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Pentagon)), 12533);
+    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Spectrum48)), 14340 - 24 * 224 - 16);
+    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Spectrum128)), 14366 - 24 * 228 - 16);
+    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::SpectrumPlus3)), 14369 - 24 * 228 - 16);
+    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Pentagon)), 17992 - 24 * 224 - 16);
+    EXPECT_EQ(FirstBorderUnitT(TimingFor(TimingClass::Spectrum48, true)), 14341 - 24 * 224 - 16);
 }
 
 // A border drawn on the 48K timing after one change of colour.
@@ -95,7 +101,8 @@ struct BorderDrawing {
 };
 
 TEST(RenderBorder, AChangeShowsFromTheUnitStartingAtOrAfterIt) {
-    const int32_t t0 = 8949, line = 224, paperLine = t0 + 24 * line;
+    const int32_t t0 = FirstBorderUnitT(TimingFor(TimingClass::Spectrum48)), line = 224;
+    const int32_t paperLine = t0 + 24 * line;
     const struct {
         int32_t t;
         uint32_t x, y; // first host byte showing the new colour

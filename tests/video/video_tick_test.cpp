@@ -189,7 +189,8 @@ TEST(VideoFrameTick, TheFullScreenFrameCarriesTheTimedBorder) {
     VideoRig rig;
     rig.display.fullScreen = true;
     RestartBorderChangeList(rig.m->video.border);
-    RecordBorderChange(rig.m->video.border, 2, 8949 + 20); // unit 5 of the first line
+    const int32_t first = FirstBorderUnitT(rig.m->timing);
+    RecordBorderChange(rig.m->video.border, 2, uint32_t(first + 20)); // unit 5 of the first line
     rig.tick();
     HeadlessFrame f = rig.frame();
     const FrameBitmap b = f.bitmap();

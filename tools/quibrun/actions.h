@@ -30,6 +30,7 @@ int startRealtime(Runner& r, const char*);
 int pressKeys(Runner& r, const char* keys);
 int setJoystick(Runner& r, const char* name);
 int startBench(Runner& r, const char*);
+int lateTiming(Runner& r, const char*);
 
 // Files and media (media_actions.cpp).
 bool driveByName(const char* option, const char* drive, unsigned& unit);

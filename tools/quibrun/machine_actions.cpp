@@ -206,6 +206,13 @@ int setJoystick(Runner& r, const char* name) {
     return 0;
 }
 
+// The machine (a 48K if none was chosen yet) and every later model run late.
+int lateTiming(Runner& r, const char*) {
+    r.settings.bLateTiming = 1;
+    quib::SetLateTiming(r.m(), true);
+    return 0;
+}
+
 int startBench(Runner& r, const char*) {
     r.bench = true;
     return 0;

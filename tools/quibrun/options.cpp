@@ -74,8 +74,8 @@ const Option kOptions[] = {
     {"--insert-disk", "A|B FILE",
      "put disk image FILE in drive A or B of the +3 (B fits a drive B)", nullptr, insertDisk,
      kSecondIsName, checkWith<unsigned, driveByName>},
-    {"--help", nullptr, "show this text (also -h)", nullptr},
-    {"--version", nullptr, "show the version", nullptr},
+    {"--late-timing", nullptr, "the 48K and 128 ULA one T-state late, now and after every reset",
+     lateTiming},
     {"--until-rzx-end", nullptr,
      "play the recording opened last (.rzx) to its end; fail if it runs out of step",
      runUntilRzxEnd},
@@ -86,6 +86,8 @@ const Option kOptions[] = {
     {"--rollback-rzx", nullptr,
      "go back to the recording's latest rollback point (one every 5 s) and record on from there",
      rollBackRzx},
+    {"--help", nullptr, "show this text (also -h)", nullptr},
+    {"--version", nullptr, "show the version", nullptr},
 };
 
 constexpr const char* kHelpTail =
