@@ -131,7 +131,7 @@ void MainWindow::commandTzxPlayStop() {
     if (!program_.emulation) return;
     std::lock_guard lock(program_.emulation->emulationLock);
     TapeState& tape = program_.machine.tape;
-    if (TzxPresent(tape.tzx)) tape.player.playing = !tape.player.playing;
+    if (PlayerTapePresent(tape)) tape.player.playing = !tape.player.playing;
 }
 
 void MainWindow::commandKeyboardHelp() {

@@ -4,13 +4,16 @@
 
 namespace quib {
 
-const std::array<FileFilter, 6> kOpenFilters = {{
+const std::array<FileFilter, 8> kOpenFilters = {{
     {"ZX Spectrum Files", "*.blk;*.cpd;*.dsk;*.scr;*.slt;*.sna;*.tap;*.tzx;*.z80;*.zip;*.zx*"},
     {"ZX Spectrum RIFF Files              (*.zx*)", "*.zx*"},
     {"ZX Spectrum Memory Images     (*.sna;*.z80)", "*.slt;*.sna;*.z80"},
     {"ZX Spectrum Tape Images         (*.tap)", "*.blk;*.tap;*.tzx"},
     {"ZX Spectrum (Auto)Disk Images (*.cpd;*.dsk)", "*.cpd;*.dsk"},
     {"ZX Spectrum Files in Zip Files     (*.zip)", "*.zip"},
+    {"ZX Spectrum Tape Recordings     (*.pzx;*.csw;*.wav)", "*.csw;*.pzx;*.wav"},
+    {"All ZX Spectrum Files and Tape Recordings",
+     "*.blk;*.cpd;*.csw;*.dsk;*.pzx;*.scr;*.slt;*.sna;*.tap;*.tzx;*.wav;*.z80;*.zip;*.zx*"},
 }};
 
 const std::array<FileFilter, 5> kSaveAsFilters = {{

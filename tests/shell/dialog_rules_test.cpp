@@ -50,6 +50,9 @@ TEST(SaveAsName, FollowsTheFilterIndexAndTheCurrentFile) {
 TEST(SaveAsName, FiltersAreTheListedOnesInOrder) {
     EXPECT_STREQ(kOpenFilters[3].description, "ZX Spectrum Tape Images         (*.tap)");
     EXPECT_STREQ(kOpenFilters[3].pattern, "*.blk;*.tap;*.tzx");
+    // Later formats come after the listed filters, which keep their places.
+    EXPECT_STREQ(kOpenFilters[5].pattern, "*.zip");
+    EXPECT_STREQ(kOpenFilters[6].pattern, "*.csw;*.pzx;*.wav");
     EXPECT_STREQ(kSaveAsFilters[0].description, "ZX Spectrum RIFF File");
     EXPECT_STREQ(kSaveAsFilters[3].pattern, "*.dsk;*.cpd");
 }

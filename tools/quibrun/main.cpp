@@ -363,7 +363,7 @@ struct TapeProgress {
     bool tzxPlayed = false;
     bool ended(const MachineState& m) {
         const quib::TapeState& t = m.tape;
-        if (quib::TzxPresent(t.tzx)) {
+        if (quib::PlayerTapePresent(t)) {
             tzxPlayed = tzxPlayed || t.player.playing;
             return tzxPlayed && !t.player.playing;
         }
@@ -376,7 +376,7 @@ struct TapeProgress {
 // Frames until the tape in the deck has been played or read to its end.
 int runUntilTapeEnd(Runner& r, const char*) {
     MachineState& m = r.m();
-    if (!m.tape.tapeLoaded && !quib::TzxPresent(m.tape.tzx)) {
+    if (!m.tape.tapeLoaded && !quib::PlayerTapePresent(m.tape)) {
         std::fprintf(stderr, "quibrun: --until-tape-end: no tape in the deck (--open or --tape "
                              "a tape first)\n");
         return 2;
@@ -620,8 +620,12 @@ int holdCtrl(Runner& r, const char*) {
 // A tape goes into the deck without starting, as an open with Shift held.
 bool tapeByName(const char*, const char* path, quib::FileType& type) {
     type = quib::FileTypeOf(path);
-    if (type == quib::FileType::Tap || type == quib::FileType::Tzx) return true;
-    std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
+    if (type == quib::FileType::Tap || type == quib::FileType::Tzx || type == quib::FileType::Pzx ||
+        type == quib::FileType::Csw || type == quib::FileType::Wav)
+        return true;
+    std::fprintf(stderr,
+                 "quibrun: cannot insert %s: not a .tap, .blk, .tzx, .pzx, .csw or .wav file\n",
+                 path);
     return false;
 }
 
@@ -634,8 +638,9 @@ int insertTape(Runner& r, const char* path) {
 
 int playTape(Runner& r, const char*) {
     MachineState& m = r.m();
-    if (!quib::TzxPresent(m.tape.tzx)) {
-        std::fprintf(stderr, "quibrun: --play needs a TZX tape (--tape FILE.tzx first)\n");
+    if (!quib::PlayerTapePresent(m.tape)) {
+        std::fprintf(stderr,
+                     "quibrun: --play needs a TZX, PZX, CSW or WAV tape (--tape FILE first)\n");
         return 2;
     }
     quib::TzxPlayStop(m);
@@ -748,9 +753,11 @@ const Option kOptions[] = {
      holdShift},
     {"--ctrl", nullptr, "hold Ctrl during the next --open: the tape browser comes first", holdCtrl},
     {"--tape", "FILE",
-     "insert a tape (.tap .blk .tzx) without starting it; a .tzx takes the traps out", insertTape,
-     nullptr, kFirstIsName, checkWith<quib::FileType, tapeByName>},
-    {"--play", nullptr, "start or stop the inserted TZX tape (play/stop)", playTape},
+     "insert a tape (.tap .blk .tzx .pzx .csw .wav) without starting it; all but .tap and .blk "
+     "take the traps out",
+     insertTape, nullptr, kFirstIsName, checkWith<quib::FileType, tapeByName>},
+    {"--play", nullptr, "start or stop the inserted TZX, PZX, CSW or WAV tape (play/stop)",
+     playTape},
     {"--traps", "on|off", "the ROM's fast tape traps, now and after every reset (default on)",
      setTraps, nullptr, 0, checkWith<bool, parseOnOff>},
     {"--save", "FILE",
