@@ -4,10 +4,6 @@
 
 namespace quib {
 
-bool SignalTapePresent(const SignalTape& t) {
-    return t.format != SignalFormat::None;
-}
-
 bool SetSignalTape(SignalTape& t, SignalFormat format, PaddedBytes&& file) {
     SignalTape next;
     next.format = format;

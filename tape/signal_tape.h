@@ -29,7 +29,9 @@ struct SignalTape {
 };
 
 // A PZX, CSW or WAV tape is in the deck.
-bool SignalTapePresent(const SignalTape& t);
+inline bool SignalTapePresent(const SignalTape& t) {
+    return t.format != SignalFormat::None;
+}
 
 // Reads `file` as a tape of `format` into `t`, at its start. False (and `t`
 // unchanged) when the file is no tape of that kind this program plays.

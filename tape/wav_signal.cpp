@@ -78,8 +78,9 @@ uint16_t strongestChannel(std::span<const uint8_t> file, const WavLayout& w) {
     return bestChannel;
 }
 
+// Times are never negative: rounding is adding a half.
 int64_t tstateOf(double samples, uint32_t rate) {
-    return std::llround(samples * double(kSignalClock) / double(rate));
+    return int64_t(samples * double(kSignalClock) / double(rate) + 0.5);
 }
 
 } // namespace
@@ -116,6 +117,8 @@ std::optional<WavLayout> ReadWavLayout(std::span<const uint8_t> file) {
             w.frames = size / blockAlign;
             if (w.frames == 0) return std::nullopt;
             w.channel = strongestChannel(file, w);
+            w.centreRate = float(1.0 - std::exp(-1.0 / (kCentreSeconds * w.sampleRate)));
+            w.envelopeDecay = float(std::exp(-1.0 / (kEnvelopeSeconds * w.sampleRate)));
             return w;
         }
         at = body + size + (size & 1); // chunks keep an even size
@@ -128,66 +131,102 @@ void WavSeekStart(WavDetector& d) {
     d = WavDetector{};
 }
 
-SignalStep NextWavSegment(std::span<const uint8_t> file, const WavLayout& w, WavDetector& d,
-                          SignalSegment& out) {
-    const float centreRate = float(1.0 - std::exp(-1.0 / (kCentreSeconds * w.sampleRate)));
-    const float envelopeDecay = float(std::exp(-1.0 / (kEnvelopeSeconds * w.sampleRate)));
+namespace {
+
+template <int Bytes> float sampleOf(const uint8_t* p) {
+    if constexpr (Bytes == 1) {
+        return (float(p[0]) - 128.0f) / 128.0f;
+    } else if constexpr (Bytes == 2) {
+        return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
+    } else {
+        const int32_t v =
+            int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+        return float(v) / 8388608.0f;
+    }
+}
+
+// The detector for one sample size. Its state is worked on in locals: the
+// samples are bytes, which the compiler must otherwise assume could change it.
+template <int Bytes>
+SignalStep detect(std::span<const uint8_t> file, const WavLayout& w, WavDetector& d,
+                  SignalSegment& out) {
+    const uint8_t* const samples = file.data() + w.dataAt + size_t(w.channel) * Bytes;
+    const size_t stride = size_t(w.channels) * Bytes;
+    const auto at = [&](uint32_t frame) { return sampleOf<Bytes>(samples + frame * stride); };
     if (!d.primed) {
         d.primed = true;
-        d.centre = sampleAt(file, w, 0, w.channel);
+        d.centre = at(0);
     }
-    const uint32_t stretch = std::max<uint32_t>(w.sampleRate / kSegmentsPerSecond, 1);
-    for (uint32_t n = 0; n < stretch; ++n) {
-        if (d.frame >= w.frames) {
-            const int64_t end = tstateOf(w.frames, w.sampleRate);
-            if (end <= d.segmentAt) return SignalStep::End;
-            out = {uint32_t(std::min<int64_t>(end - d.segmentAt, kLongestSegment)), d.level, false};
-            d.segmentAt += out.length;
-            return SignalStep::Segment;
-        }
-        const float x = sampleAt(file, w, d.frame, w.channel);
-        d.centre += (x - d.centre) * centreRate;
-        const float deviation = x - d.centre;
-        const float distance = std::fabs(deviation);
-        d.envelope = std::max(distance, d.envelope * envelopeDecay);
+    uint32_t frame = d.frame;
+    float centre = d.centre, envelope = d.envelope, previous = d.deviation;
+    bool wasPositive = d.positive;
+    uint8_t held = d.level;
+    double crossing = d.crossing;
+    const auto save = [&] {
+        d.frame = frame, d.centre = centre, d.envelope = envelope, d.deviation = previous;
+        d.positive = wasPositive, d.crossing = crossing;
+    };
+    const uint32_t stretchEnd =
+        frame + std::min(std::max<uint32_t>(w.sampleRate / kSegmentsPerSecond, 1),
+                         w.frames - std::min(frame, w.frames));
+    while (frame < stretchEnd) {
+        const float x = at(frame);
+        centre += (x - centre) * w.centreRate;
+        const float deviation = x - centre;
+        envelope = std::max(std::fabs(deviation), envelope * w.envelopeDecay);
         // The edge's time is where the signal crossed the centre, between
         // two samples: a rounded edge reaches the threshold late, but its
         // middle stays where the square edge was.
         const bool positive = deviation >= 0;
-        if (positive != d.positive && d.frame > 0) {
-            const float span = d.deviation - deviation;
-            const double fraction = span != 0 ? double(d.deviation / span) : 0.0;
-            d.crossing = double(d.frame - 1) + std::clamp(fraction, 0.0, 1.0);
+        if (positive != wasPositive && frame > 0) {
+            const float span = previous - deviation;
+            const double fraction = span != 0 ? double(previous / span) : 0.0;
+            crossing = double(frame - 1) + std::clamp(fraction, 0.0, 1.0);
         }
-        d.positive = positive;
-        d.deviation = deviation;
-        const float threshold = std::max(d.envelope * kThresholdShare, kThresholdFloor);
-        uint8_t level = d.level;
-        if (deviation > threshold) level = 1;
-        if (deviation < -threshold) level = 0;
-        ++d.frame;
-        if (level == d.level) continue;
+        wasPositive = positive;
+        previous = deviation;
+        ++frame;
+        const float threshold = std::max(envelope * kThresholdShare, kThresholdFloor);
+        const uint8_t level = deviation > threshold ? 1 : deviation < -threshold ? 0 : held;
+        if (level == held) continue;
 
-        const int64_t at = std::max(tstateOf(d.crossing, w.sampleRate), d.segmentAt);
-        const uint8_t held = d.level;
+        const int64_t edge = std::max(tstateOf(crossing, w.sampleRate), d.segmentAt);
         d.level = level;
-        if (at == d.segmentAt) continue; // the level before lasted no time
-        out.length = uint32_t(std::min<int64_t>(at - d.segmentAt, kLongestSegment));
+        if (edge == d.segmentAt) { // the level before lasted no time
+            held = level;
+            continue;
+        }
+        out.length = uint32_t(std::min<int64_t>(edge - d.segmentAt, kLongestSegment));
         out.level = held;
+        held = level;
         out.data = out.length < kLongestDataPulse;
+        d.segmentAt += out.length;
+        save();
+        return SignalStep::Segment;
+    }
+    save();
+    // No edge for a while, or the end: the level held so far.
+    const int64_t now = tstateOf(frame, w.sampleRate);
+    if (now > d.segmentAt) {
+        out = {uint32_t(std::min<int64_t>(now - d.segmentAt, kLongestSegment)), d.level, false};
         d.segmentAt += out.length;
         return SignalStep::Segment;
     }
-    // No edge for a while: the level held so far.
-    const int64_t now = tstateOf(d.frame, w.sampleRate);
-    if (now <= d.segmentAt) {
-        out = {kIdleSegment, d.level, false};
-        d.segmentAt += kIdleSegment;
-        return SignalStep::Segment;
-    }
-    out = {uint32_t(std::min<int64_t>(now - d.segmentAt, kLongestSegment)), d.level, false};
-    d.segmentAt += out.length;
+    if (frame >= w.frames) return SignalStep::End;
+    out = {kIdleSegment, d.level, false};
+    d.segmentAt += kIdleSegment;
     return SignalStep::Segment;
+}
+
+} // namespace
+
+SignalStep NextWavSegment(std::span<const uint8_t> file, const WavLayout& w, WavDetector& d,
+                          SignalSegment& out) {
+    switch (w.sampleBytes) {
+    case 1: return detect<1>(file, w, d, out);
+    case 2: return detect<2>(file, w, d, out);
+    default: return detect<3>(file, w, d, out);
+    }
 }
 
 } // namespace quib

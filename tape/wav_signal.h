@@ -21,6 +21,10 @@ struct WavLayout {
     uint16_t channels = 0;
     uint16_t sampleBytes = 0; // 1, 2 or 3
     uint16_t channel = 0;     // the one with the stronger signal
+    // The detector's filters at this rate: how far the centre moves toward
+    // each sample, and how much of the envelope a sample keeps.
+    float centreRate = 0;
+    float envelopeDecay = 0;
 };
 
 // The layout of a WAV file this program plays, or nothing: not a RIFF WAVE,

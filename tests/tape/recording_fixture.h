@@ -1,6 +1,6 @@
 #pragma once
-// Tapes made the way a cassette carries them, for the tests of the PZX, CSW
-// and WAV readers. A TAP (or the standard and turbo blocks of a TZX) becomes
+// Tapes made the way a cassette carries them, for the tests and benchmarks of
+// the PZX, CSW and WAV readers. A TAP (or the standard and turbo blocks of a TZX) becomes
 // the square signal the ROM's SAVE routine writes; that signal is then
 // written out as a CSW or WAV file, and the TAP blocks as a PZX file. Every
 // encoder follows the formats' own rules, not this program's readers.
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tape/tape_fixture.h"
+#include "tests/tape/tape_bytes.h"
 
 namespace quib::test {
 

@@ -6,6 +6,7 @@
 
 #include "tests/scratch_dir.h"
 #include "tests/tape/recording_fixture.h"
+#include "tests/tape/tape_fixture.h"
 
 namespace quib::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "tests/files/notice_log.h"
 #include "tests/scratch_dir.h"
 #include "tests/tape/recording_fixture.h"
+#include "tests/tape/tape_fixture.h"
 
 namespace quib::test {
 namespace {
