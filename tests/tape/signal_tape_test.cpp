@@ -262,3 +262,31 @@ TEST(SignalTapeFiles, HeadersThatLieAreRefusedWithTheOpenFailureNotice) {
 
 } // namespace
 } // namespace quib::test
+
+namespace quib::test {
+namespace {
+
+TEST(SignalTapeFiles, AContainerKeepsAPzxTapesDetailsButNotTheTape) {
+    // Like a TZX, a signal tape is no TAP record: the container stores the
+    // TAP tape only, and the details the PZX gave.
+    ScratchDir dir;
+    const std::filesystem::path pzx = dir.path / "game.pzx";
+    WriteFile(pzx, PzxOfTap(tapBlock(0xFF, {1, 2, 3}), {"Game", "Publisher", "Soft Co"}));
+    Spectrum s(Model48K);
+    ASSERT_TRUE(s.open(pzx.string()));
+    EXPECT_TRUE(SignalTapePresent(s.m->tape.signal));
+    EXPECT_EQ(s.files.details.name, "Game");
+    EXPECT_EQ(s.files.details.copyright, "Soft Co");
+    FileContext c{*s.m, s.host, s.settings, s.files, {}};
+    const std::string zxs = (dir.path / "game.zxs").string();
+    ASSERT_TRUE(SaveFileAs(c, zxs, 0));
+
+    Spectrum t(Model48K);
+    ASSERT_TRUE(t.open(zxs));
+    EXPECT_FALSE(SignalTapePresent(t.m->tape.signal));
+    EXPECT_FALSE(t.m->tape.tapeLoaded);
+    EXPECT_EQ(t.files.details.name, "Game");
+}
+
+} // namespace
+} // namespace quib::test
