@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -311,6 +312,11 @@ inline Bytes WavOf(const Signal& s, const Recording& r) {
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     putDword(b, uint32_t(data.size()));
     return append(b, data), b;
+}
+
+inline Bytes ReadBytes(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
