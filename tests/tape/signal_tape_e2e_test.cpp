@@ -78,6 +78,8 @@ TEST(SignalTapeE2e, RecordingsLoadWhateverTheRecorderDidToThem) {
     const Case cases[] = {
         {"8-bit", with([](Recording& r) { r.bits = 8, r.rate = 22050; })},
         {"16-bit", with([](Recording& r) { r.bits = 16; })},
+        {"8 kHz, 8-bit", with([](Recording& r) { r.bits = 8, r.rate = 8000; })},
+        {"192 kHz", with([](Recording& r) { r.rate = 192000; })},
         {"24-bit at 96 kHz", with([](Recording& r) { r.bits = 24, r.rate = 96000; })},
         {"stereo, signal on the right",
          with([](Recording& r) { r.channels = 2, r.signalChannel = 1; })},
