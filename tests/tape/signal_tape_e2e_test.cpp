@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/files/zip_fixture.h"
 #include "tests/scratch_dir.h"
 #include "tests/tape/recording_fixture.h"
 #include "tests/tape/tape_fixture.h"
@@ -60,6 +61,14 @@ TEST(SignalTapeE2e, EachFormatLoadsTheProgramToTheScreenItsTapGives) {
         WriteFile(dir.path / c.name, c.bytes);
         EXPECT_EQ(screenAfterPlaying(dir.path / c.name), expected);
     }
+    // From a ZIP archive: its first entry the program opens.
+    Bytes zip;
+    ZipEntryRecipe readme, tape;
+    readme.name = "README.TXT", readme.content = {'h', 'i'};
+    tape.name = "TAPE.CSW", tape.content = Csw2Of(signal, 44100, true);
+    AppendEntry(zip, readme), AppendEntry(zip, tape);
+    WriteFile(dir.path / "tape.zip", zip);
+    EXPECT_EQ(screenAfterPlaying(dir.path / "tape.zip"), expected);
 }
 
 TEST(SignalTapeE2e, RecordingsLoadWhateverTheRecorderDidToThem) {
