@@ -83,6 +83,7 @@ struct Machine {
 struct Timing {
     int frames = 0;
     double wall = 0;
+    double open = 0; // of which the open: reading the file, checking it, the auto-load
     bool complete = false;
 };
 
@@ -91,6 +92,7 @@ Timing load(const fs::path& file) {
     Timing t;
     const double begin = CpuSeconds();
     if (!quib::OpenFileByName(mc.files, file.string(), 0)) return t;
+    t.open = CpuSeconds() - begin;
     for (; t.frames < kFrameLimit && mc.m->tape.player.playing; ++t.frames)
         quib::RunMachineFrame(*mc.m);
     t.complete = !mc.m->tape.player.playing;
@@ -100,8 +102,9 @@ Timing load(const fs::path& file) {
 
 void report(const char* sample, const char* format, uint64_t bytes, const Timing& t) {
     const double emulated = t.frames * 69888.0 / 3500000.0;
-    std::printf("%-26s %-4s %10llu bytes %8.2f s emulated %7.3f s CPU %7.1fx real time%s\n", sample,
-                format, (unsigned long long)bytes, emulated, t.wall,
+    std::printf("%-26s %-4s %9llu bytes %7.2f s emulated %6.3f s CPU (open %5.3f) %6.1fx real "
+                "time%s\n",
+                sample, format, (unsigned long long)bytes, emulated, t.wall, t.open,
                 t.wall > 0 ? emulated / t.wall : 0.0, t.complete ? "" : "  (did not finish)");
     std::fflush(stdout);
 }
