@@ -17,6 +17,7 @@
 #include "files/scr.h"
 #include "files/sna.h"
 #include "files/szx.h"
+#include "files/tape_details.h"
 #include "files/z80_snapshot.h"
 #include "files/zip_archive.h"
 #include "host/notice.h"
@@ -51,6 +52,13 @@ constexpr std::string_view kCreateFailed =
 // anything larger keeps a stray choice or a lying ZIP header from exhausting
 // memory.
 constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
+// A recording of a whole cassette is larger: an hour of CD-quality stereo
+// is some 640 MB. It is read whole and decoded as it plays.
+constexpr uint64_t kMaxRecordingBytes = uint64_t{1} << 30;
+
+uint64_t maxBytesOf(FileType type) {
+    return type == FileType::Wav ? kMaxRecordingBytes : kMaxFileBytes;
+}
 
 constexpr std::string_view kPlainSaveExtension = ".zxs";
 
@@ -66,7 +74,8 @@ constexpr ExtensionRow kExtensionTable[] = {
     {".blk", FileType::Tap},     {".tap", FileType::Tap},     {".cpd", FileType::Disk},
     {".dsk", FileType::Disk},    {".p3d", FileType::Disk},    {".scr", FileType::Scr},
     {".zip", FileType::Zip},     {".tzx", FileType::Tzx},     {".szx", FileType::Szx},
-    {".rzx", FileType::Rzx},
+    {".rzx", FileType::Rzx},     {".pzx", FileType::Pzx},     {".csw", FileType::Csw},
+    {".wav", FileType::Wav},
 };
 
 char lower(char ch) {
@@ -111,10 +120,10 @@ void enterFolderOf(FileState& f, const std::string& name) {
 // The whole file, with kBufferSlack bytes of `fill` behind it. Nothing when the
 // file cannot be opened, is too large to be a Spectrum file, or gives fewer
 // bytes than its size.
-std::optional<PaddedBytes> readWhole(const std::string& name, uint8_t fill) {
+std::optional<PaddedBytes> readWhole(const std::string& name, uint8_t fill, uint64_t limit) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(fs::path(name), ec);
-    if (ec || size > kMaxFileBytes) return std::nullopt;
+    if (ec || size > limit) return std::nullopt;
     std::ifstream in(fs::path(name), std::ios::binary);
     if (!in) return std::nullopt;
     PaddedBytes file(size_t(size), fill);
@@ -260,6 +269,17 @@ bool loadBytes(FileContext& c, OpenRun& run, FileType type, PaddedBytes&& file) 
         c.files.details.creator = m.rzxPlayer->recording.creator;
         return true;
     }
+    case FileType::Pzx:
+    case FileType::Csw:
+    case FileType::Wav: {
+        const SignalFormat format = type == FileType::Pzx   ? SignalFormat::Pzx
+                                    : type == FileType::Csw ? SignalFormat::Csw
+                                                            : SignalFormat::Wav;
+        if (!InsertSignalTapeFile(m, format, std::move(file))) return false;
+        c.files.diskLoaded = false;
+        AutoLoadTzx(c, run);
+        return true;
+    }
     case FileType::Zip:
     case FileType::None: break;
     }
@@ -280,7 +300,7 @@ ZipEntryInfo firstOpenableEntry(std::span<const uint8_t> zip, ZipEntryInfo entry
 // `entryType` tells what it was.
 bool openZip(FileContext& c, OpenRun& run, const std::string& name, FileType& entryType) {
     // 0xFF behind the archive: past its end no signature can appear.
-    const std::optional<PaddedBytes> archive = readWhole(name, 0xFF);
+    const std::optional<PaddedBytes> archive = readWhole(name, 0xFF, kMaxRecordingBytes);
     if (!archive) return false;
     const std::span<const uint8_t> zip = archive->span();
     const ZipEntryInfo info = firstOpenableEntry(zip, ZipProbe(c.host, zip));
@@ -288,8 +308,8 @@ bool openZip(FileContext& c, OpenRun& run, const std::string& name, FileType& en
     entryType = FileTypeOf(info.name);
     // The entry's declared size bounds the extraction, and the archive bounds
     // what that size may honestly be; a larger claim fails the length check.
-    const size_t length = size_t(
-        std::min({uint64_t(info.uncompressedSize), InflateLimit(zip.size()), kMaxFileBytes}));
+    const size_t length = size_t(std::min(
+        {uint64_t(info.uncompressedSize), InflateLimit(zip.size()), maxBytesOf(entryType)}));
     PaddedBytes entry(length);
     // Extracted aside: a failed extraction leaves every buffer as it was.
     if (!ZipExtract(c.host, c.settings, zip, info, entry.span())) return false;
@@ -307,7 +327,7 @@ enum class OpenOutcome {
 // Opens a file of any kind but ZIP. A screen is shown, then reported as not
 // opened: it is a picture, not a file to continue with.
 OpenOutcome openDirect(FileContext& c, OpenRun& run, const std::string& name, FileType type) {
-    std::optional<PaddedBytes> file = readWhole(name, 0);
+    std::optional<PaddedBytes> file = readWhole(name, 0, maxBytesOf(type));
     if (!file) return OpenOutcome::Failed;
     enterFolderOf(c.files, name);
     if (type == FileType::Scr)
@@ -368,10 +388,19 @@ SaveOutcome saveAs(FileContext& c, const std::string& name, uint32_t modifiers) 
     case FileType::Zip:
     case FileType::Tzx:
     case FileType::Rzx:
+    case FileType::Pzx:
+    case FileType::Csw:
+    case FileType::Wav:
     case FileType::None: break;
     }
     ShowNotice(c.host, kSaveTypeError);
     return SaveOutcome::Reported;
+}
+
+// Tapes the signal player plays: the deck keeps them through the open.
+bool isPlayerTape(FileType type) {
+    return type == FileType::Tzx || type == FileType::Pzx || type == FileType::Csw ||
+           type == FileType::Wav;
 }
 
 void refreshTitle(const FileContext& c) {
@@ -414,14 +443,16 @@ bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {
     // Whatever else is opened takes the machine away from a recording playing.
     if (loaded != FileType::Rzx) StopRzxPlayback(c.m, "Playback ended: another file was opened.");
     // A snapshot with a tape of its own has put it in the deck already.
-    if (loaded != FileType::Tzx && loaded != FileType::Szx && loaded != FileType::Rzx)
-        EjectTzx(c.m);
+    if (!isPlayerTape(loaded) && loaded != FileType::Szx && loaded != FileType::Rzx) EjectTzx(c.m);
     if (type != FileType::Riff) {
         std::string creator = std::move(f.details.creator); // set by the snapshot's loader
         f.details = FileDetails{};
         if (loaded == FileType::Szx || loaded == FileType::Rzx)
             f.details.creator = std::move(creator);
     }
+    // A PZX tape describes itself.
+    if (loaded == FileType::Pzx)
+        f.details = DetailsOfPzx(ReadPzxInfo(c.m.tape.signal.bytes.span()));
     // A container saved during a trap-driven load resumes with the TAPE light on.
     c.m.tape.tapeBusy = c.m.tape.tapeLoaded && c.m.tape.tap.remaining != 0;
     if (c.addRecentFile) c.addRecentFile(f.currentFileName);

@@ -14,7 +14,7 @@
 
 namespace quib {
 
-enum class FileType { None, Riff, Sna, Z80, Tap, Disk, Scr, Zip, Tzx, Szx, Rzx };
+enum class FileType { None, Riff, Sna, Z80, Tap, Disk, Scr, Zip, Tzx, Szx, Rzx, Pzx, Csw, Wav };
 
 // The kind named by the extension of `name` (case ignored; a dot at the very
 // start of the file name does not count). None without a known extension.

@@ -81,7 +81,7 @@ void AutoLoadTzx(FileContext& c, OpenRun& run) {
     MachineState& m = c.m;
     const bool shift = ShiftHeld(run.modifiers);
     m.tape.player.playing = !shift;
-    if (browseFirst(c, run)) browseAtOpen(c, BuildTzxList(m.tape.tzx));
+    if (browseFirst(c, run)) browseAtOpen(c, BuildPlayerTapeList(m.tape));
 
     if (shift) {
         SetRomTraps(m, false);
@@ -110,9 +110,14 @@ void AutoBootDisk(FileContext& c, OpenRun& run) {
 int BrowseTape(FileContext& c, bool withCancel) {
     MachineState& m = c.m;
     if (m.tape.tapeBusy) return -1;
-    const bool tzx = TzxPresent(m.tape.tzx);
-    TapeBrowserList list = tzx ? BuildTzxList(m.tape.tzx) : BuildTapList(m.tape.tap);
-    const uint32_t position = tzx ? m.tape.tzx.position : m.tape.tap.position;
+    const bool signal = PlayerTapePresent(m.tape);
+    TapeBrowserList list = signal ? BuildPlayerTapeList(m.tape) : BuildTapList(m.tape.tap);
+    uint32_t position = m.tape.tap.position;
+    if (SignalTapePresent(m.tape.signal)) {
+        position = m.tape.signal.pzx.block;
+    } else if (signal) {
+        position = m.tape.tzx.position;
+    }
     const auto next = std::find_if(list.entries.begin(), list.entries.end(),
                                    [&](const TapeBrowserEntry& e) { return e.offset >= position; });
     list.preselected = next == list.entries.end() ? 0 : size_t(next - list.entries.begin());

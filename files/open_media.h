@@ -25,13 +25,13 @@ void ShowOpenCaption(FileContext& c, OpenRun& run);
 
 // After a TAP or BLK went into the TapeImage.
 void AutoLoadTape(FileContext& c, OpenRun& run, bool useConfiguredModel);
-// After a TZX went into the TzxImage.
+// After a TZX went into the TzxImage, or a PZX, CSW or WAV into the deck.
 void AutoLoadTzx(FileContext& c, OpenRun& run);
 // After a disk image went into files.diskImage.
 void AutoBootDisk(FileContext& c, OpenRun& run);
 
-// The browse command: shows the browser (with Cancel) for the TZX tape if one
-// is present, else for the TapeImage, and applies the choice. Returns the
+// The browse command: shows the browser (with Cancel) for the TZX or signal
+// tape if one is present, else for the TapeImage, and applies the choice. Returns the
 // chosen position, or a negative value when cancelled.
 int BrowseTape(FileContext& c, bool withCancel);
 

@@ -160,7 +160,7 @@ void MainWindow::commandTapeBrowser() {
 void MainWindow::commandTzxPlayStop() {
     PauseBracket bracket(*this);
     TapeState& tape = bracket.machine().tape;
-    if (TzxPresent(tape.tzx)) tape.player.playing = !tape.player.playing;
+    if (PlayerTapePresent(tape)) tape.player.playing = !tape.player.playing;
 }
 
 void MainWindow::commandKeyboardHelp() {

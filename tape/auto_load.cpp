@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/cp437.h"
 #include "machine/page_store.h"
@@ -165,6 +167,52 @@ TzxData tzxData(const TzxImage& tzx, const TzxBlock& b) {
     }
 }
 
+// PZX text (UTF-8) for a list: control codes become spaces, and the text
+// stops at the list's limit without splitting a character.
+std::string pzxText(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        const uint8_t b = uint8_t(ch);
+        if (out.size() >= kInfoLength && (b & 0xC0) != 0x80) break;
+        out += b < 0x20 || b == 0x7F ? ' ' : ch;
+    }
+    return out;
+}
+
+// What a PZX DATA block holds: its bit count and where its fields are.
+struct PzxData {
+    uint32_t bits = 0;
+    uint64_t zeroPulses = 0, onePulses = 0, data = 0;
+    uint8_t p0 = 0, p1 = 0;
+};
+
+PzxData pzxData(const PaddedBytes& f, const PzxBlock& b) {
+    PzxData d;
+    const uint64_t body = uint64_t(b.offset) + 8;
+    d.bits = (f.at(body) | uint32_t(f.at(body + 1)) << 8 | uint32_t(f.at(body + 2)) << 16 |
+              uint32_t(f.at(body + 3)) << 24) &
+             0x7FFFFFFF;
+    d.p0 = f.at(body + 6), d.p1 = f.at(body + 7);
+    d.zeroPulses = body + 8;
+    d.onePulses = d.zeroPulses + 2 * uint64_t(d.p0);
+    d.data = d.onePulses + 2 * uint64_t(d.p1);
+    return d;
+}
+
+uint32_t pulseSum(const PaddedBytes& f, uint64_t at, uint8_t count) {
+    uint32_t sum = 0;
+    for (uint8_t i = 0; i < count; ++i)
+        sum += f.at(at + 2 * i) | uint32_t(f.at(at + 2 * i + 1)) << 8;
+    return sum;
+}
+
+// A ROM header: 19 bytes whose flag is 0x00.
+bool isPzxHeader(const PaddedBytes& f, const PzxBlock& b) {
+    if (std::memcmp(b.tag, "DATA", 4) != 0) return false;
+    const PzxData d = pzxData(f, b);
+    return d.bits == 19 * 8 && f.at(d.data) == kHeaderFlag;
+}
+
 } // namespace
 
 // ---- Applying a state -------------------------------------------------------
@@ -255,6 +303,82 @@ TapeBrowserList BuildTapList(const TapeImage& tape) {
         list.entries.push_back(std::move(e));
     }
     return list;
+}
+
+TapeBrowserList BuildSignalTapeList(const SignalTape& tape) {
+    TapeBrowserList list;
+    list.tzx = true;
+    if (tape.format != SignalFormat::Pzx) {
+        if (!SignalTapePresent(tape)) return list;
+        TapeBrowserEntry e;
+        e.type = TapeEntryWaveform;
+        e.name = "signal";
+        e.info = std::to_string(SignalTapeSeconds(tape)) + " s";
+        list.entries.push_back(std::move(e));
+        return list;
+    }
+    const PaddedBytes& f = tape.bytes;
+    const std::vector<PzxBlock> blocks = PzxBlocks(f.span());
+    // A file's entry starts with the pulses (its pilot) right before its data.
+    uint32_t pilotStart = 0;
+    bool inPilot = false;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const PzxBlock& b = blocks[i];
+        const bool pulses = std::memcmp(b.tag, "PULS", 4) == 0;
+        if (pulses && !inPilot) pilotStart = b.offset;
+        const bool afterPilot = inPilot;
+        inPilot = pulses;
+        TapeBrowserEntry e;
+        e.offset = b.offset;
+        if (std::memcmp(b.tag, "PZXT", 4) == 0) {
+            if (i > 0) continue; // a further tape joined on: its title is no place on this one
+            const PzxInfo info = ReadPzxInfo(f.span());
+            e.type = TapeEntryGroup;
+            e.name = info.title.empty() ? "Tape start" : pzxText(info.title);
+            std::string text;
+            for (const auto& [key, value] : info.pairs)
+                text += (text.empty() ? "" : "; ") + key + ": " + value;
+            e.info = pzxText(text);
+        } else if (std::memcmp(b.tag, "BRWS", 4) == 0) {
+            e.type = TapeEntryGroup;
+            std::string text;
+            for (uint32_t k = 0; k < b.size && f.at(uint64_t(b.offset) + 8 + k); ++k)
+                text += char(f.at(uint64_t(b.offset) + 8 + k));
+            e.name = pzxText(text);
+        } else if (std::memcmp(b.tag, "DATA", 4) == 0) {
+            const PzxData d = pzxData(f, b);
+            if (afterPilot) e.offset = pilotStart;
+            e.baud =
+                baudOf(pulseSum(f, d.zeroPulses, d.p0) / 2, pulseSum(f, d.onePulses, d.p1) / 2);
+            if (isPzxHeader(f, b)) {
+                e.type = f.at(d.data + 1);
+                e.name = headerName([&](size_t k) { return f.at(d.data + 2 + k); });
+                e.size = f.at(d.data + 12) | uint32_t(f.at(d.data + 13)) << 8;
+                // Its data block, after its own pilot, belongs to the file.
+                size_t next = i + 1;
+                while (next < blocks.size() && std::memcmp(blocks[next].tag, "DATA", 4) != 0 &&
+                       std::memcmp(blocks[next].tag, "BRWS", 4) != 0)
+                    ++next;
+                if (next < blocks.size() && std::memcmp(blocks[next].tag, "DATA", 4) == 0 &&
+                    !isPzxHeader(f, blocks[next]))
+                    i = next;
+                inPilot = false;
+            } else {
+                e.type = TapeEntryHeaderless;
+                e.name = "HEADERLESS";
+                e.size = d.bits / 8 >= 2 ? d.bits / 8 - 2 : 0; // less flag and checksum
+            }
+        } else {
+            continue;
+        }
+        list.entries.push_back(std::move(e));
+    }
+    return list;
+}
+
+TapeBrowserList BuildPlayerTapeList(const TapeState& tape) {
+    return SignalTapePresent(tape.signal) ? BuildSignalTapeList(tape.signal)
+                                          : BuildTzxList(tape.tzx);
 }
 
 TapeBrowserList BuildTzxList(const TzxImage& tzx) {

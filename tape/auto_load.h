@@ -9,6 +9,7 @@
 
 #include "host/tape_browser_entry.h"
 #include "machine/machine_state.h"
+#include "tape/signal_tape.h"
 #include "tape/tape_image.h"
 #include "tape/tzx_image.h"
 
@@ -19,6 +20,11 @@ void ApplyAutoLoadState(MachineState& m);
 
 TapeBrowserList BuildTapList(const TapeImage& tape);
 TapeBrowserList BuildTzxList(const TzxImage& tape);
+// A PZX tape lists its header (the title) and browse points, and the files
+// its DATA blocks carry; a CSW or WAV recording is one entry, "signal".
+TapeBrowserList BuildSignalTapeList(const SignalTape& tape);
+// The list for the tape the signal player plays: TZX or signal tape.
+TapeBrowserList BuildPlayerTapeList(const TapeState& tape);
 
 // Entry `index` of `list` becomes the tape's position: the TZX player seeks
 // there (`playing` from the browser's box), the TAP tape waits there stopped.

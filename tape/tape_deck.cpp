@@ -26,6 +26,17 @@ bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes) {
 bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
     if (!IsPlayableTzxFile(bytes.span())) return false;
     SetTzxBytes(m.tape.tzx, std::move(bytes));
+    EmptySignalTape(m.tape.signal);
+    TzxPlayerReset(m);
+    m.tape.player.playing = false;
+    m.tape.tapeLoaded = false;
+    m.tape.tapeBusy = false;
+    return true;
+}
+
+bool InsertSignalTapeFile(MachineState& m, SignalFormat format, PaddedBytes&& bytes) {
+    if (!SetSignalTape(m.tape.signal, format, std::move(bytes))) return false;
+    EmptyTzx(m.tape.tzx);
     TzxPlayerReset(m);
     m.tape.player.playing = false;
     m.tape.tapeLoaded = false;
@@ -35,6 +46,7 @@ bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes) {
 
 void EjectTzx(MachineState& m) {
     EmptyTzx(m.tape.tzx);
+    EmptySignalTape(m.tape.signal);
     TzxPlayerReset(m);
     m.tape.player.playing = false;
 }

@@ -22,7 +22,13 @@ bool InsertTapFile(MachineState& m, std::span<const uint8_t> bytes);
 bool InsertTzxFile(MachineState& m, PaddedBytes&& bytes);
 bool InsertTzxFile(MachineState& m, std::span<const uint8_t> bytes);
 
-// Empties the TZX deck and stops its player.
+// A PZX, CSW or WAV file goes in, as a TZX does: at its start, the player
+// reset and stopped, any TZX taken out, the TAP tape no longer counting as
+// loaded. A file that is no playable tape of its kind: false, and the deck
+// stays as it was.
+bool InsertSignalTapeFile(MachineState& m, SignalFormat format, PaddedBytes&& bytes);
+
+// Empties the TZX deck (and takes out any signal tape) and stops its player.
 void EjectTzx(MachineState& m);
 
 // The DefaultTape back in the deck (start-up, disk auto-boot).

@@ -1,9 +1,10 @@
 #pragma once
-// The cassette deck: a TAP tape for the ROM traps, a TZX tape for the signal
-// player, and the player's state.
+// The cassette deck: a TAP tape for the ROM traps, a TZX tape or a signal
+// tape (PZX, CSW, WAV) for the signal player, and the player's state.
 #include <cstdint>
 #include <vector>
 
+#include "tape/signal_tape.h"
 #include "tape/tape_image.h"
 #include "tape/tzx_image.h"
 
@@ -61,6 +62,9 @@ struct TzxPlayer {
     uint32_t stalledSteps = 0;
 
     PulseStream stream;
+
+    // A signal tape's segment carries data (the TAPE light).
+    bool signalData = false;
 };
 
 struct TapeState {
@@ -70,11 +74,17 @@ struct TapeState {
         return t;
     }();
     TzxImage tzx;
+    SignalTape signal; // at most one of tzx and signal holds a tape
     TzxPlayer player;
     bool tapeLoaded = false;        // the TapeImage came from a file or a SAVE, not the DefaultTape
     bool tapeBusy = false;          // a trap-driven load of a matching block is under way
     bool bRomTraps = true;          // install the traps whenever the ROMs are loaded
     uint32_t dwTapeByteTicks = 200; // T-states charged per byte loaded by the traps
 };
+
+// A tape the signal player plays is in the deck: a TZX, PZX, CSW or WAV.
+inline bool PlayerTapePresent(const TapeState& t) {
+    return TzxPresent(t.tzx) || SignalTapePresent(t.signal);
+}
 
 } // namespace quib

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tape/signal_player.h"
 #include "tape/tzx_pulse_stream.h"
 
 namespace quib {
@@ -397,6 +398,7 @@ Step step(MachineState& m, int64_t now) {
 } // namespace
 
 uint8_t TzxPlayerRead(MachineState& m, uint8_t portValue) {
+    if (SignalTapePresent(m.tape.signal)) return SignalPlayerRead(m, portValue);
     TzxPlayer& p = m.tape.player;
     if (!p.playing || !TzxPresent(m.tape.tzx)) return portValue;
     const int64_t now = m.cpu.tstate;
@@ -418,7 +420,7 @@ uint8_t TzxPlayerRead(MachineState& m, uint8_t portValue) {
 
 void TzxPlayerFrameEnd(MachineState& m) {
     TzxPlayer& p = m.tape.player;
-    if (!p.playing || !TzxPresent(m.tape.tzx)) return;
+    if (!p.playing || !PlayerTapePresent(m.tape)) return;
     p.edgeTime -= m.timing.frameLength;
     p.progressMark -= m.timing.frameLength;
 }
@@ -428,26 +430,37 @@ void TzxPlayerReset(MachineState& m) {
     const bool playing = p.playing;
     p = TzxPlayer{};
     p.playing = playing;
+    // A PZX tape goes back to the start of its block; a recording, which is
+    // one block, to its start.
+    SignalTape& signal = m.tape.signal;
+    if (SignalTapePresent(signal))
+        SignalTapeSeek(signal, signal.format == SignalFormat::Pzx ? signal.pzx.block : 0);
 }
 
 void TzxPlayerStart(MachineState& m, bool startDelay) {
-    if (!TzxPresent(m.tape.tzx)) return;
+    if (!PlayerTapePresent(m.tape)) return;
     m.tape.player.playing = true;
     if (startDelay) m.tape.player.pendingPause = kTzxStartDelay;
 }
 
 void TzxPlayStop(MachineState& m) {
-    if (TzxPresent(m.tape.tzx)) m.tape.player.playing = !m.tape.player.playing;
+    if (PlayerTapePresent(m.tape)) m.tape.player.playing = !m.tape.player.playing;
 }
 
 void TzxSeek(MachineState& m, uint32_t position, bool play) {
-    m.tape.tzx.position = position < m.tape.tzx.length() ? position : 0;
+    if (SignalTapePresent(m.tape.signal)) {
+        SignalTapeSeek(m.tape.signal, position);
+    } else {
+        m.tape.tzx.position = position < m.tape.tzx.length() ? position : 0;
+    }
     TzxPlayerReset(m);
-    m.tape.player.playing = play && TzxPresent(m.tape.tzx);
+    m.tape.player.playing = play && PlayerTapePresent(m.tape);
 }
 
 bool TapeLight(const MachineState& m) {
     const TzxPlayer& p = m.tape.player;
+    if (SignalTapePresent(m.tape.signal))
+        return m.tape.tapeBusy || (p.playing && SignalPlayerRunning(m) && p.signalData);
     const bool data = (p.state >= BitStart && p.state <= Sample) || p.state == StreamPulses;
     return m.tape.tapeBusy || (TzxPresent(m.tape.tzx) && p.playing && data);
 }

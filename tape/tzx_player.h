@@ -1,5 +1,7 @@
 #pragma once
-// Plays the TzxImage as the EAR signal seen on bit 6 of the ULA port.
+// Plays the TzxImage as the EAR signal seen on bit 6 of the ULA port. While a
+// signal tape (PZX, CSW, WAV) is in the deck instead, every entry point here
+// serves that tape (tape/signal_player.h).
 #include <cstdint>
 
 #include "machine/machine_state.h"
@@ -21,18 +23,19 @@ void TzxPlayerFrameEnd(MachineState& m);
 // Leaves `playing` and the position alone.
 void TzxPlayerReset(MachineState& m);
 
-// Starts the tape when a TZX is present; with the start delay the first block
+// Starts the tape when a TZX or signal tape is present; with the start delay the first block
 // follows one second later, as after an auto-load.
 void TzxPlayerStart(MachineState& m, bool startDelay);
 
-// The play/stop command: toggles `playing` when a TZX is present.
+// The play/stop command: toggles `playing` when a TZX or signal tape is present.
 void TzxPlayStop(MachineState& m);
 
 // Places the tape at the block starting at `position` (a block start from
-// TzxBlocks), with the player reset, and sets `playing`.
+// TzxBlocks, a PZX block, 0 for a recording), with the player reset, and sets
+// `playing`.
 void TzxSeek(MachineState& m, uint32_t position, bool play);
 
-// The TAPE light: data leaving a playing TZX, or a trap-driven load.
+// The TAPE light: data leaving a playing TZX or signal tape, or a trap-driven load.
 bool TapeLight(const MachineState& m);
 
 } // namespace quib

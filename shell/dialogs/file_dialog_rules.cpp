@@ -4,7 +4,7 @@
 
 namespace quib {
 
-const std::array<FileFilter, 8> kOpenFilters = {{
+const std::array<FileFilter, 10> kOpenFilters = {{
     {"ZX Spectrum Files",
      "*.blk;*.cpd;*.dsk;*.scr;*.slt;*.sna;*.tap;*.tzx;*.z80;*.zip;*.zx*;*.szx;*.rzx"},
     {"ZX Spectrum RIFF Files              (*.zx*)", "*.zx*"},
@@ -14,6 +14,10 @@ const std::array<FileFilter, 8> kOpenFilters = {{
     {"ZX Spectrum Files in Zip Files     (*.zip)", "*.zip"},
     {"ZX Spectrum SZX Snapshots          (*.szx)", "*.szx"},
     {"ZX Spectrum Input Recordings     (*.rzx)", "*.rzx"},
+    {"ZX Spectrum Tape Recordings     (*.pzx;*.csw;*.wav)", "*.csw;*.pzx;*.wav"},
+    {"All ZX Spectrum Files and Tape Recordings",
+     "*.blk;*.cpd;*.csw;*.dsk;*.pzx;*.rzx;*.scr;*.slt;*.sna;*.szx;*.tap;*.tzx;*.wav;*.z80;*.zip;"
+     "*.zx*"},
 }};
 
 const std::array<FileFilter, 6> kSaveAsFilters = {{

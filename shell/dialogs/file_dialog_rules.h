@@ -15,7 +15,7 @@ struct FileFilter {
     const char* pattern;     // patterns separated by ';'
 };
 
-extern const std::array<FileFilter, 8> kOpenFilters;
+extern const std::array<FileFilter, 10> kOpenFilters;
 // Save As file types, numbered from 1 as the dialog's filter index.
 extern const std::array<FileFilter, 6> kSaveAsFilters;
 

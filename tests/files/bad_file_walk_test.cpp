@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kExtensions[] = {
     ".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape", ".sna", ".z80", ".slt", ".blk",
-    ".tap", ".cpd",    ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx", ".rzx"};
+    ".tap", ".cpd",    ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx", ".rzx",
+    ".pzx", ".csw",    ".wav"};
 
 enum class Outcome { Opened, Refused, Either };
 
@@ -140,6 +141,7 @@ TEST(BadFileWalk, EveryRealFileOfTheTestDataKeepsOpening) {
         "invalid.tzx",
         "invalid-hardwareinfo.tzx",
         "invalid-warajevo-blockoffset.tap",
+        "empty.csw", // a recording without a single pulse: no tape
     };
     unsigned opened = 0;
     for (const auto& entry : fs::recursive_directory_iterator(QUIB_TESTDATA_DIR)) {

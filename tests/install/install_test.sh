@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
 
 # The extensions of every file quib opens but ZIP; ZIP is in the desktop entry only.
-extensions=(tap blk tzx sna z80 slt scr dsk cpd p3d zxs zxsnap zxt zxtape zxd zxdisk szx rzx)
+extensions=(tap blk tzx pzx csw sna z80 slt scr dsk cpd p3d zxs zxsnap zxt zxtape zxd zxdisk szx rzx)
 icon_sizes=(16 22 24 32 48 64 128 256)
 expected_files=(
   usr/bin/quib
@@ -59,6 +59,7 @@ staged)
     [[ " $mime_types " == *" $type "* ]] || fail "$type (*.$ext) is not in the desktop entry"
   done
   grep -q ':\*\.zip$' "$share/mime/globs2" && fail "the ZIP type is claimed"
+  [[ " $mime_types " == *" audio/x-wav "* ]] || fail "WAV recordings are not in the desktop entry"
   [[ " $mime_types " == *" application/zip "* ]] || fail "ZIP is not in the desktop entry"
   ;;
 package)

@@ -51,12 +51,15 @@ TEST(SaveAsName, FollowsTheFilterIndexAndTheCurrentFile) {
 TEST(SaveAsName, FiltersAreTheListedOnesInOrder) {
     EXPECT_STREQ(kOpenFilters[3].description, "ZX Spectrum Tape Images         (*.tap)");
     EXPECT_STREQ(kOpenFilters[3].pattern, "*.blk;*.tap;*.tzx");
+    // Later formats come after the listed filters, which keep their places.
+    EXPECT_STREQ(kOpenFilters[5].pattern, "*.zip");
     EXPECT_STREQ(kSaveAsFilters[0].description, "ZX Spectrum RIFF File");
     EXPECT_STREQ(kSaveAsFilters[3].pattern, "*.dsk;*.cpd");
     // Later formats come after the existing ones, whose indexes stay.
     EXPECT_STREQ(kSaveAsFilters[5].pattern, "*.szx");
     EXPECT_STREQ(kOpenFilters[6].pattern, "*.szx");
     EXPECT_STREQ(kOpenFilters[7].pattern, "*.rzx");
+    EXPECT_STREQ(kOpenFilters[8].pattern, "*.csw;*.pzx;*.wav");
 }
 
 TEST(Poke, NumbersAddressesAndValues) {

@@ -89,10 +89,15 @@ TEST(FileDialogs, FilterListReadsExactlyWithItsBlanks) {
     setup.boxSetting = &box;
     ExplorerFileDialog dialog(nullptr, setup);
     ASSERT_NE(dialog.typeList(), nullptr);
-    ASSERT_EQ(dialog.typeList()->count(), 6);
+    ASSERT_EQ(dialog.typeList()->count(), 10);
     EXPECT_EQ(dialog.typeList()->itemText(1),
               QStringLiteral("ZX Spectrum RIFF Files              (*.zx*)"));
     EXPECT_EQ(dialog.typeList()->itemText(0), QStringLiteral("ZX Spectrum Files"));
+    // Later formats come after the listed filters.
+    EXPECT_EQ(dialog.typeList()->itemText(6),
+              QStringLiteral("ZX Spectrum SZX Snapshots          (*.szx)"));
+    EXPECT_EQ(dialog.typeList()->itemText(8),
+              QStringLiteral("ZX Spectrum Tape Recordings     (*.pzx;*.csw;*.wav)"));
 }
 
 template <class Dialog> void fullScreenWarnsAndHasNoHelp(FileDialogMode mode, const char* words) {

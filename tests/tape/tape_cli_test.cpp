@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/quibrun_command.h"
+#include "tests/scratch_dir.h"
+#include "tests/tape/recording_fixture.h"
 
 namespace {
 
@@ -35,6 +37,26 @@ TEST(TapeCli, ATapLoadsThroughTheTrapsAndATzxThroughTheSignal) {
     EXPECT_NE(r.out.find("\nHELLO WORLD\n", firstScreen), std::string::npos) << r.out;
 }
 
+TEST(TapeCli, PzxTapesAndRecordingsOpenAndPlayToTheirEnd) {
+    const quib::test::Bytes tap = quib::test::ReadBytes(kSoftware + "hello_tap_00.tap");
+    const quib::test::Signal signal = quib::test::SignalOfTap(tap);
+    quib::test::ScratchDir dir;
+    quib::test::WriteFile(dir.path / "hello.pzx", quib::test::PzxOfTap(tap, {"Hello"}));
+    quib::test::WriteFile(dir.path / "hello.csw", quib::test::Csw2Of(signal, 44100, true));
+    quib::test::WriteFile(dir.path / "hello.wav", quib::test::WavOf(signal, {}));
+    for (const char* name : {"hello.pzx", "hello.csw", "hello.wav"}) {
+        const std::string file = (dir.path / name).string();
+        Result r =
+            run("--model 48k --open " + file + " --until-tape-end --frames 100 --screen-text");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("\nHELLO WORLD\n"), std::string::npos) << name << ":\n" << r.out;
+        // Inserted, it waits for --play.
+        r = run("--model 48k --frames 150 --tape " + file +
+                " --type 'j\"\"\\n' --play --until-tape-end --frames 100 --screen-text");
+        EXPECT_NE(r.out.find("\nHELLO WORLD\n"), std::string::npos) << name << ":\n" << r.out;
+    }
+}
+
 TEST(TapeCli, WithoutTrapsTheDefaultTapeCannotBeRead) {
     Result r = run("--model 48k --frames 150 --type 'j\"\"\\n' --frames 100 --screen-text");
     EXPECT_NE(r.out.find("DISK CAN'T BOOT / NO TAPE LOADED"), std::string::npos) << r.out;
@@ -50,10 +72,11 @@ TEST(TapeCli, BadTapeOptionsGiveAMessageAndAFailingStatus) {
         std::string arguments;
         const char* message;
     } cases[] = {
-        {"--tape game.z80", "not a .tap, .blk or .tzx file"},
+        {"--tape game.z80", "not a .tap, .blk, .tzx, .pzx, .csw or .wav file"},
         {"--tape /nonexistent/game.tap", "ERROR: Unable to open file."},
-        {"--play", "--play needs a TZX tape"},
-        {"--tape " + kSoftware + "hello_tap_00.tap --play", "--play needs a TZX tape"},
+        {"--play", "--play needs a TZX, PZX, CSW or WAV tape"},
+        {"--tape " + kSoftware + "hello_tap_00.tap --play",
+         "--play needs a TZX, PZX, CSW or WAV tape"},
         {"--traps maybe", "--traps takes on or off, not maybe"},
     };
     for (const auto& c : cases) {

@@ -108,7 +108,7 @@ struct TapeProgress {
     bool tzxPlayed = false;
     bool ended(const MachineState& m) {
         const quib::TapeState& t = m.tape;
-        if (quib::TzxPresent(t.tzx)) {
+        if (quib::PlayerTapePresent(t)) {
             tzxPlayed = tzxPlayed || t.player.playing;
             return tzxPlayed && !t.player.playing;
         }
@@ -123,7 +123,7 @@ struct TapeProgress {
 // Frames until the tape in the deck has been played or read to its end.
 int runUntilTapeEnd(Runner& r, const char*) {
     MachineState& m = r.m();
-    if (!m.tape.tapeLoaded && !quib::TzxPresent(m.tape.tzx)) {
+    if (!m.tape.tapeLoaded && !quib::PlayerTapePresent(m.tape)) {
         std::fprintf(stderr, "quibrun: --until-tape-end: no tape in the deck (--open or --tape "
                              "a tape first)\n");
         return 2;

@@ -89,8 +89,12 @@ int holdCtrl(Runner& r, const char*) {
 // A tape goes into the deck without starting, as an open with Shift held.
 bool tapeByName(const char*, const char* path, quib::FileType& type) {
     type = quib::FileTypeOf(path);
-    if (type == quib::FileType::Tap || type == quib::FileType::Tzx) return true;
-    std::fprintf(stderr, "quibrun: cannot insert %s: not a .tap, .blk or .tzx file\n", path);
+    if (type == quib::FileType::Tap || type == quib::FileType::Tzx || type == quib::FileType::Pzx ||
+        type == quib::FileType::Csw || type == quib::FileType::Wav)
+        return true;
+    std::fprintf(stderr,
+                 "quibrun: cannot insert %s: not a .tap, .blk, .tzx, .pzx, .csw or .wav file\n",
+                 path);
     return false;
 }
 
@@ -103,8 +107,9 @@ int insertTape(Runner& r, const char* path) {
 
 int playTape(Runner& r, const char*) {
     MachineState& m = r.m();
-    if (!quib::TzxPresent(m.tape.tzx)) {
-        std::fprintf(stderr, "quibrun: --play needs a TZX tape (--tape FILE.tzx first)\n");
+    if (!quib::PlayerTapePresent(m.tape)) {
+        std::fprintf(stderr,
+                     "quibrun: --play needs a TZX, PZX, CSW or WAV tape (--tape FILE first)\n");
         return 2;
     }
     quib::TzxPlayStop(m);
