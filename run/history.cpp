@@ -14,7 +14,11 @@ namespace {
 // stays small.
 template <class M, class V> void visitMachine(M& m, V& v) {
     v(m.cpu);
-    for (int page = 0; page < kFirstRomPage; ++page) v.span(m.memory.store.page(page), kPageSize);
+    // A 48K has no paging: banks other than 5, 2 and 0 never change there.
+    // The model is one of the media, so one history never mixes the layouts.
+    for (int page = 0; page < kFirstRomPage; ++page)
+        if (m.model >= Model128 || page == 0 || page == 2 || page == 5)
+            v.span(m.memory.store.page(page), kPageSize);
     v(m.memory.fetchTrappedRom);
     v(m.memory.contendedBanks);
     v(m.timing);
@@ -264,53 +268,142 @@ size_t getCount(const uint8_t*& at, const uint8_t* end) {
 
 // Runs of changed bytes closer than this are stored as one.
 constexpr size_t kJoinGap = 8;
+// Equal stretches are skipped this many bytes at a time.
 constexpr size_t kScanBlock = 256;
 
-// The delta that turns `newer` back into `older`: older's size, then runs of
-// (gap since the last run, length, older's bytes).
-void reverseDelta(const std::vector<uint8_t>& older, const std::vector<uint8_t>& newer,
-                  std::vector<uint8_t>& delta) {
-    delta.clear();
-    putCount(delta, older.size());
-    const uint8_t* a = older.data();
-    const uint8_t* b = newer.data();
-    const size_t common = std::min(older.size(), newer.size());
-    size_t pos = 0, lastEnd = 0;
-    const auto run = [&](size_t start, size_t end) {
-        putCount(delta, start - lastEnd);
-        putCount(delta, end - start);
-        delta.insert(delta.end(), a + start, a + end);
-        lastEnd = end;
-    };
-    while (pos < common) {
-        const size_t blockEnd = std::min(pos + kScanBlock, common);
-        if (std::memcmp(a + pos, b + pos, blockEnd - pos) == 0) {
-            pos = blockEnd;
-            continue;
-        }
-        while (a[pos] == b[pos]) ++pos;
-        const size_t start = pos;
-        size_t end = pos + 1;
-        for (size_t i = end; i < common && i - end < kJoinGap; ++i)
-            if (a[i] != b[i]) end = i + 1;
-        run(start, end);
-        pos = end;
+// Brings the image of the newest frame up to the machine in place, and
+// collects on the way the delta that turns it back: the bytes it held where
+// they changed. The delta is the older image's size, the count of run
+// headers, the headers (gap since the last run, length) and the older bytes.
+struct ImageUpdater {
+    std::vector<uint8_t>& image;
+    std::vector<uint8_t>& headers;
+    std::vector<uint8_t>& older;
+    std::vector<uint8_t>& tail; // the variable fields, written out first
+    size_t at = 0;              // where the next field lies in the image
+    size_t runEnd = 0;          // end of the run being collected, or of the last one
+    size_t runStart = 0;
+    bool inRun = false;
+    bool inTail = false;
+
+    void closeRun() {
+        if (!inRun) return;
+        putCount(headers, runStart - headersEnd);
+        putCount(headers, runEnd - runStart);
+        headersEnd = runEnd;
+        inRun = false;
     }
-    if (older.size() > common) run(common, older.size());
+    size_t headersEnd = 0; // end of the last run written to the headers
+
+    // The image byte at `offset` is to become `value`.
+    void changed(size_t offset, uint8_t value) {
+        if (inRun && offset - runEnd <= kJoinGap) {
+            older.insert(older.end(), image.begin() + runEnd, image.begin() + offset + 1);
+        } else {
+            closeRun();
+            inRun = true;
+            runStart = offset;
+            older.push_back(image[offset]);
+        }
+        runEnd = offset + 1;
+        image[offset] = value;
+    }
+
+    // `size` bytes of the newer image, compared with the older at `at`.
+    void compare(const uint8_t* newer, size_t size) {
+        uint8_t* current = image.data() + at;
+        for (size_t i = 0; i < size;) {
+            const size_t blockEnd = std::min(i + kScanBlock, size);
+            if (std::memcmp(current + i, newer + i, blockEnd - i) == 0) {
+                i = blockEnd;
+                continue;
+            }
+            for (; i < blockEnd; ++i)
+                if (current[i] != newer[i]) changed(at + i, newer[i]);
+        }
+        at += size;
+    }
+
+    void span(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        if (inTail) {
+            tail.insert(tail.end(), bytes, bytes + size);
+        } else {
+            compare(bytes, size);
+        }
+    }
+    template <class T> void operator()(const T& field) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        span(&field, sizeof field);
+    }
+    void pageMap(const Memory& memory) {
+        ImageWriter{tail}.pageMap(memory);
+        compare(tail.data(), tail.size());
+        tail.clear();
+        inTail = true; // the variable fields follow
+    }
+    template <class T> void prefix(const T* data, uint32_t count, uint32_t capacity) {
+        span(data, sizeof(T) * std::min(count, capacity));
+    }
+    template <class T> void vector(const std::vector<T>& items) {
+        (*this)(uint64_t(items.size()));
+        span(items.data(), sizeof(T) * items.size());
+    }
+
+    // The variable fields against the older image's, which may be longer or shorter.
+    void finish() {
+        const size_t olderSize = image.size();
+        const size_t common = std::min(olderSize - at, tail.size());
+        compare(tail.data(), common);
+        if (olderSize > at) {
+            // What the older image has beyond the newer one goes into the delta whole.
+            if (at < olderSize) {
+                closeRun();
+                inRun = true;
+                runStart = at;
+                runEnd = olderSize;
+                older.insert(older.end(), image.begin() + at, image.end());
+            }
+        }
+        closeRun();
+        image.resize(at);
+        image.insert(image.end(), tail.begin() + common, tail.end());
+    }
+};
+
+void captureDelta(MachineHistory& h, const MachineState& m) {
+    h.deltaHeaders.clear();
+    h.deltaBytesScratch.clear();
+    h.next.clear();
+    const size_t olderSize = h.image.size();
+    ImageUpdater updater{h.image, h.deltaHeaders, h.deltaBytesScratch, h.next};
+    visitMachine(m, updater);
+    updater.finish();
+
+    std::vector<uint8_t>& delta = h.deltaScratch;
+    delta.clear();
+    putCount(delta, olderSize);
+    putCount(delta, h.deltaHeaders.size());
+    delta.insert(delta.end(), h.deltaHeaders.begin(), h.deltaHeaders.end());
+    delta.insert(delta.end(), h.deltaBytesScratch.begin(), h.deltaBytesScratch.end());
 }
 
 void applyDelta(std::vector<uint8_t>& image, const std::vector<uint8_t>& delta) {
     const uint8_t* at = delta.data();
     const uint8_t* end = at + delta.size();
     image.resize(getCount(at, end));
+    const size_t headerBytes = std::min(getCount(at, end), size_t(end - at));
+    const uint8_t* header = at;
+    const uint8_t* headerEnd = at + headerBytes;
+    const uint8_t* bytes = headerEnd;
     size_t pos = 0;
-    while (at < end) {
-        pos += getCount(at, end);
-        const size_t length = getCount(at, end);
-        const size_t n =
-            std::min({length, size_t(end - at), image.size() - std::min(pos, image.size())});
-        std::memcpy(image.data() + pos, at, n);
-        at += length;
+    while (header < headerEnd) {
+        pos += getCount(header, headerEnd);
+        const size_t length = getCount(header, headerEnd);
+        const size_t room = image.size() - std::min(pos, image.size());
+        const size_t n = std::min({length, size_t(end - bytes), room});
+        std::memcpy(image.data() + pos, bytes, n);
+        bytes += n;
         pos += length;
     }
 }
@@ -353,12 +446,10 @@ void CaptureFrame(MachineHistory& h, const MachineState& m) {
         h.hasImage = true;
         return;
     }
-    writeImage(m, h.next);
-    reverseDelta(h.image, h.next, h.deltaScratch);
+    captureDelta(h, m);
     // Kept at its exact size: the scratch grows to the largest delta.
     h.deltas.emplace_back(h.deltaScratch.begin(), h.deltaScratch.end());
     h.deltaBytes += h.deltas.back().size();
-    h.image.swap(h.next);
     trim(h);
 }
 
@@ -384,7 +475,8 @@ uint32_t StepBack(MachineHistory& h, MachineState& m, uint32_t frames) {
 }
 
 size_t HistoryBytes(const MachineHistory& h) {
-    return h.image.capacity() + h.next.capacity() + h.deltaScratch.capacity() + h.deltaBytes +
+    return h.image.capacity() + h.next.capacity() + h.deltaScratch.capacity() +
+           h.deltaHeaders.capacity() + h.deltaBytesScratch.capacity() + h.deltaBytes +
            h.deltas.size() * sizeof(std::vector<uint8_t>);
 }
 

@@ -54,8 +54,11 @@ struct MachineHistory {
     uint32_t depthFrames = 0;   // 0: off, nothing is kept
     bool hasImage = false;      // `image` holds the newest frame
     std::vector<uint8_t> image; // the newest frame, flat
-    std::vector<uint8_t> next;  // scratch for the frame being captured
+    // Scratch of the capture: the variable fields, the delta and its parts.
+    std::vector<uint8_t> next;
     std::vector<uint8_t> deltaScratch;
+    std::vector<uint8_t> deltaHeaders;
+    std::vector<uint8_t> deltaBytesScratch;
     std::deque<std::vector<uint8_t>> deltas; // back(): turns `image` into the frame before
     size_t deltaBytes = 0;
     HistoryMedia media;
