@@ -55,4 +55,9 @@ int screenshot(Runner& r, const char* path);
 int runCpm(Runner& r, const char* path);
 int setCpmLimit(Runner& r, const char* millions);
 
+// Rewinding (history_actions.cpp). keepHistory makes the runner keep the
+// frames that --rewind goes back through.
+void keepHistory(Runner& r);
+int rewindFrames(Runner& r, const char* count);
+
 } // namespace quibrun
