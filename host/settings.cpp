@@ -177,6 +177,7 @@ const SettingsField kSettingsFields[] = {
     {"dwFrequency", &Settings::dwFrequency, Saved},
     {"dwTapeByteTicks", &Settings::dwTapeByteTicks, Saved},
     {"rcClient", &Settings::rcClient, Saved},
+    {"dwRewindSeconds", &Settings::dwRewindSeconds, Saved},
 };
 
 } // namespace

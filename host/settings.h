@@ -75,6 +75,8 @@ struct Settings {
     std::atomic<int32_t> bScanLines{1};
     std::atomic<int32_t> bVBlankSync{0};
     std::atomic<int32_t> bModelX{0};
+    // Seconds of play the rewind can go back: 0 off, else 10-300.
+    std::atomic<uint32_t> dwRewindSeconds{60};
 };
 
 inline constexpr int kRecentFileSlots = 4;

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <filesystem>
+
 #include "shell/command_ids.h"
 #include "shell/main_tool_bar.h"
 #include "shell/program.h"
@@ -17,6 +19,7 @@ namespace quib {
 
 struct QtHost;
 class CommandActions;
+class HeldPlayKeys;
 class MainStatusBar;
 class VideoWidget;
 
@@ -73,6 +76,8 @@ class MainWindow : public QMainWindow {
     void refreshCommandStates();
     // The recent files in the ZX menu, newest first, just above Exit.
     void rebuildRecentFiles();
+    // Rewind and fast-forward's held keys (for tests).
+    HeldPlayKeys* heldPlayKeys() const { return heldPlayKeys_; }
     // The recent-file entries now in the menu, newest first (for tests).
     QList<QAction*> recentFileActions() const { return recentActions_; }
 
@@ -107,6 +112,11 @@ class MainWindow : public QMainWindow {
     void commandTipOfTheDay();
     void commandKeyboardHelp();
     void commandAbout();
+    // The Play menu (main_window_play_commands.cpp).
+    void commandRewind();
+    void commandFastForward();
+    void commandQuickSave(int slot); // 1-9
+    void commandQuickLoad(int slot);
 
   signals:
     // The paused state or the full-screen state changed: the toolbar follows.
@@ -132,6 +142,9 @@ class MainWindow : public QMainWindow {
     void recordClientRect();
     void showFullScreenMenu(QPoint at);
     void showStatistics(const EmulationStatistics& statistics); // emulation thread
+    void createPlayMenu();
+    // The slots of the current file; empty without a settings folder.
+    std::filesystem::path quickSlotFolder() const;
 
     Program& program_;
     QtHost& desktop_;
@@ -145,6 +158,8 @@ class MainWindow : public QMainWindow {
     QByteArray windowedGeometry_;
     bool statisticsOn_ = false;
     bool shutDown_ = false;
+    HeldPlayKeys* heldPlayKeys_ = nullptr;
+    QList<QAction*> quickSaveItems_, quickLoadItems_;
 };
 
 // The caption for a current file (empty: none) on the live model.

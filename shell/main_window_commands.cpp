@@ -26,6 +26,14 @@ namespace quib {
 
 void MainWindow::dispatchCommand(CommandId id) {
     using C = CommandId;
+    if (IsQuickSave(int(id)) || IsQuickLoad(int(id))) {
+        if (IsQuickSave(int(id)))
+            commandQuickSave(int(id) - int(C::QuickSaveFirst) + 1);
+        else
+            commandQuickLoad(int(id) - int(C::QuickLoadFirst) + 1);
+        refreshCommandStates();
+        return;
+    }
     switch (id) {
     case C::OpenCurrent: commandOpenCurrent(); break;
     case C::Open: commandOpen(); break;
@@ -68,6 +76,12 @@ void MainWindow::dispatchCommand(CommandId id) {
     case C::TipOfTheDay: commandTipOfTheDay(); break;
     case C::KeyboardHelp: commandKeyboardHelp(); break;
     case C::About: commandAbout(); break;
+    case C::Rewind: commandRewind(); break;
+    case C::FastForward: commandFastForward(); break;
+    case C::QuickSaveFirst:
+    case C::QuickSaveLast:
+    case C::QuickLoadFirst:
+    case C::QuickLoadLast: break; // taken above, with the slots between
     }
     // A checkable action flips itself when triggered; the state decides.
     refreshCommandStates();

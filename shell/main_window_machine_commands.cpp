@@ -102,6 +102,7 @@ void MainWindow::commandOptions() {
     ctx.refreshRates = RefreshRateList();
     ctx.refreshRateSelectable = ctx.refreshRates.size() >= 2;
     ShowOptionsDialog(this, ctx);
+    ApplyRewindDepth(program_);
     if (s.bHighColor.load() != highColor) ShowPaused(true, true);
 }
 

@@ -16,8 +16,10 @@
 
 #include "host/recent_files.h"
 #include "shell/command_actions.h"
+#include "shell/held_play_keys.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
+#include "shell/quick_slot_menu.h"
 #include "sound/sound_output.h"
 
 namespace quib {
@@ -93,6 +95,35 @@ void MainWindow::createMenus() {
     popup(tr("&Help"), 2,
           {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
     rebuildRecentFiles();
+    createPlayMenu();
+}
+
+// After Help, so that the popups before it keep their places.
+void MainWindow::createPlayMenu() {
+    using C = CommandId;
+    QMenu* play = menuBar()->addMenu(tr("&Play"));
+    play->menuAction()->setStatusTip(PopupHelp(3));
+    play->addAction(actions_->action(C::Rewind));
+    play->addAction(actions_->action(C::FastForward));
+    play->addSeparator();
+    QMenu* save = play->addMenu(tr("Quick &Save"));
+    QMenu* load = play->addMenu(tr("Quick &Load"));
+    save->setObjectName("quickSaveMenu");
+    load->setObjectName("quickLoadMenu");
+    for (int slot = 0; slot < 9; ++slot) {
+        quickSaveItems_ << actions_->action(C(int(C::QuickSaveFirst) + slot));
+        quickLoadItems_ << actions_->action(C(int(C::QuickLoadFirst) + slot));
+    }
+    save->addActions(quickSaveItems_);
+    load->addActions(quickLoadItems_);
+    for (QMenu* menu : {save, load}) {
+        UseSlotPictures(menu);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this] { ShowQuickSlots(quickSlotFolder(), quickSaveItems_, quickLoadItems_); });
+    }
+    connect(play, &QMenu::aboutToShow, this, &MainWindow::refreshCommandStates);
+    heldPlayKeys_ = new HeldPlayKeys(this, program_);
+    connect(heldPlayKeys_, &HeldPlayKeys::changed, this, &MainWindow::refreshCommandStates);
 }
 
 void MainWindow::refreshCommandStates() {
@@ -106,6 +137,7 @@ void MainWindow::refreshCommandStates() {
     set(C::FullScreen, fullScreen);
     set(C::Sound, s.bSound.load() != 0);
     set(C::KeyboardHelp, program_.machine.video.keyboardHelp);
+    if (heldPlayKeys_) set(C::FastForward, heldPlayKeys_->fastForwardOn());
     actions_->action(C::Save)->setEnabled(!program_.files.currentFileName.empty());
     actions_->action(C::Sound)->setEnabled(soundDevice_);
     for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})

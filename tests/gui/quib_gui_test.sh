@@ -266,5 +266,43 @@ bars | bars2x)
   same_picture "$work/before_strip.png" "$work/after_strip.png" ||
     fail "the status bar's parts did not come back after the pointer left Open"
   ;;
+rewind | rewind2x)
+  # F11 held runs the machine backwards: typed keys vanish from the screen
+  # again, and on release the machine stands where it was before the typing.
+  reference --frames 200 --screenshot "$work/ref.png"
+  if [ "$case" = rewind2x ]; then
+    "$convert_tool" "$work/ref.png" -scale 200% "$work/copyright.png"
+    export QT_SCALE_FACTOR=2
+    start_quib
+    wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+  else
+    cp "$work/ref.png" "$work/copyright.png"
+    start_quib
+    wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+  fi
+  xdotool windowactivate --sync "$wid"
+  sleep 3 # the copyright screen for a while, so a rewind has it to come back to
+  for key in p 1 2 3 4 5 6 7 8 9; do press "$key"; done
+  sleep 0.5
+  grab "$artifacts/${case}_before.png"
+  same_picture "$artifacts/${case}_before.png" "$work/copyright.png" &&
+    fail "the typing did not show"
+  xdotool keydown F11
+  sleep 0.6
+  grab "$artifacts/${case}_during.png"
+  sleep 2.4
+  xdotool keyup F11
+  sleep 0.5
+  grab "$artifacts/${case}_after.png"
+  same_picture "$artifacts/${case}_during.png" "$artifacts/${case}_before.png" &&
+    fail "holding F11 did not change the screen"
+  same_picture "$artifacts/${case}_after.png" "$work/copyright.png" ||
+    fail "after three seconds back the screen is not the copyright screen before the typing"
+  # Released: the machine runs on from there and takes keys again.
+  press p
+  sleep 0.5
+  grab "$work/again.png"
+  same_picture "$work/again.png" "$work/copyright.png" && fail "no keys taken after the rewind"
+  ;;
 *) fail "unknown case" ;;
 esac
