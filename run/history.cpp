@@ -283,6 +283,7 @@ struct ImageUpdater {
     size_t at = 0;              // where the next field lies in the image
     size_t runEnd = 0;          // end of the run being collected, or of the last one
     size_t runStart = 0;
+    size_t headersEnd = 0; // end of the last run written to the headers
     bool inRun = false;
     bool inTail = false;
 
@@ -293,7 +294,6 @@ struct ImageUpdater {
         headersEnd = runEnd;
         inRun = false;
     }
-    size_t headersEnd = 0; // end of the last run written to the headers
 
     // The image byte at `offset` is to become `value`.
     void changed(size_t offset, uint8_t value) {
@@ -357,13 +357,11 @@ struct ImageUpdater {
         compare(tail.data(), common);
         if (olderSize > at) {
             // What the older image has beyond the newer one goes into the delta whole.
-            if (at < olderSize) {
-                closeRun();
-                inRun = true;
-                runStart = at;
-                runEnd = olderSize;
-                older.insert(older.end(), image.begin() + at, image.end());
-            }
+            closeRun();
+            inRun = true;
+            runStart = at;
+            runEnd = olderSize;
+            older.insert(older.end(), image.begin() + at, image.end());
         }
         closeRun();
         image.resize(at);

@@ -47,7 +47,6 @@ struct HistoryMedia {
     uint8_t diskBacking[2] = {};
     std::filesystem::path diskFile[2];
     const void* sltData = nullptr;
-    bool operator==(const HistoryMedia&) const = default;
 };
 
 struct MachineHistory {

@@ -73,6 +73,7 @@ const Field kFields[] = {
     FIELD(bScanLines, 1, false),
     FIELD(bVBlankSync, 0, false),
     FIELD(bModelX, 0, false),
+    FIELD(dwRewindSeconds, 60, true),
 };
 
 std::vector<uint8_t> LE32(int64_t v) {
@@ -171,7 +172,7 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndWritesTheFileOnExit) {
         for (const RegistryItem& item : section.items) stored_count += !item.raw;
     }
     EXPECT_EQ(stored_count, written + 1);
-    EXPECT_EQ(written, 34u);
+    EXPECT_EQ(written, 35u);
 
     const RegistryValue* order = FindRegistryValue(stored, kRecentFilesKey, "MRUList");
     ASSERT_NE(order, nullptr);
