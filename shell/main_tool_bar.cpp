@@ -31,17 +31,23 @@ QToolButton* plainButton(QAction* action, QWidget* parent) {
     return button;
 }
 
-// Two arrowheads pointing on, drawn as the toolbar's other pictures are sized.
+// Two arrowheads pointing on, drawn at the toolbar's size and twice it.
 QIcon fastForwardIcon() {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0));
-    for (int x : {2, 8})
-        painter.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 6, 8), QPoint(x, 13)}));
-    return QIcon(picture);
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap picture(16 * scale, 16 * scale);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0));
+        for (int x : {2, 8})
+            painter.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 6, 8), QPoint(x, 13)}));
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 } // namespace
