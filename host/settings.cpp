@@ -178,6 +178,7 @@ const SettingsField kSettingsFields[] = {
     {"dwTapeByteTicks", &Settings::dwTapeByteTicks, Saved},
     {"rcClient", &Settings::rcClient, Saved},
     {"bLateTiming", &Settings::bLateTiming, Saved},
+    {"dwRewindSeconds", &Settings::dwRewindSeconds, Saved},
 };
 
 } // namespace

@@ -77,6 +77,8 @@ struct Settings {
     std::atomic<int32_t> bModelX{0};
     // Beyond the original set.
     std::atomic<int32_t> bLateTiming{0}; // the 48K and 128 ULA one T-state late
+    // Seconds of play the rewind can go back: 0 off, else 10-300.
+    std::atomic<uint32_t> dwRewindSeconds{60};
 };
 
 inline constexpr int kRecentFileSlots = 4;

@@ -51,14 +51,42 @@ void showStatistics(Emulation& e) {
     e.z80Ticks.store(0, kRelaxed);
     e.sndTicks.store(0, kRelaxed);
     e.joyTicks.store(0, kRelaxed);
+    e.frameCount.store(0, kRelaxed);
+}
+
+// Rewind and fast-forward are silent: the device pauses while either runs.
+// Called under the lock.
+void followMute(Emulation& e, bool mute) {
+    const FrameSteps& s = e.steps;
+    if (mute == e.muted) return;
+    e.muted = mute;
+    if (mute) {
+        call(s, s.soundPause);
+    } else {
+        call(s, s.soundUnmuted);
+        call(s, s.soundResume);
+    }
+}
+
+// Fast-forward shows a frame only when the display can have shown the last.
+bool showThisFrame(Emulation& e, bool fast) {
+    if (!fast || !e.steps.unseenVideoStep || !e.pacing.counterFrequency) return true;
+    const uint64_t now = ReadCounter(e.host);
+    if (now - e.lastShown < e.pacing.counterFrequency * kFastForwardShowMs / 1000) return false;
+    e.lastShown = now;
+    return true;
 }
 
 void runCycle(Emulation& e) {
     const FrameSteps& s = e.steps;
+    const bool back = e.rewinding.load(kRelaxed) && s.stepBack;
+    const bool fast = e.fastForward.load(kRelaxed) && !back;
+    // Fast-forward does not wait; the pacing forgets the lateness when it
+    // ends, so the set speed returns without a burst of catch-up frames.
     e.pacing.frameLength = e.machine.timing.frameLength;
     e.pacing.cpuClock = e.machine.timing.cpuClock;
-    WaitForFrame(e.pacing, e.host, e.pacingStyle.load(kRelaxed), e.settings.dwCycleMS.load(),
-                 &e.stopRequest);
+    WaitForFrame(e.pacing, e.host, e.pacingStyle.load(kRelaxed),
+                 fast ? 0 : e.settings.dwCycleMS.load(), &e.stopRequest);
 
     // Without a counter there is no interval to measure, and no statistics.
     const uint64_t now = ReadCounter(e.host);
@@ -73,14 +101,23 @@ void runCycle(Emulation& e) {
     std::lock_guard lock(e.emulationLock);
     if (stopping(e)) return; // stopped while waiting for a pause to end
     e.frameStart = ReadCounter(e.host);
-    timed(e, s.soundStep, e.sndTicks);
-    call(s, s.videoStep);
+    followMute(e, back || fast);
+    timed(e, e.muted && s.quietSoundStep ? s.quietSoundStep : s.soundStep, e.sndTicks);
+    call(s, showThisFrame(e, fast) ? s.videoStep : s.unseenVideoStep);
     timed(e, s.joystickStep, e.joyTicks);
-    if (e.settings.bBothSHIFTs.load()) call(s, s.shiftStep);
-    call(s, s.typingStep);
-    // No 3 T-states for the frame's first opcode fetch here: the core charges
-    // every fetch in full itself.
-    timed(e, s.runFrame, e.z80Ticks);
+    if (back) {
+        // Typed keys and the Shift keys wait for the machine to run forwards.
+        const uint64_t begin = ReadCounter(e.host);
+        s.stepBack(s.context);
+        e.z80Ticks.fetch_add(ReadCounter(e.host) - begin, kRelaxed);
+    } else {
+        if (e.settings.bBothSHIFTs.load()) call(s, s.shiftStep);
+        call(s, s.typingStep);
+        // No 3 T-states for the frame's first opcode fetch here: the core
+        // charges every fetch in full itself.
+        timed(e, s.runFrame, e.z80Ticks);
+    }
+    e.frameCount.fetch_add(1, kRelaxed);
     e.cpuTicks.fetch_add(ReadCounter(e.host) - e.frameStart, kRelaxed);
 }
 
@@ -149,7 +186,8 @@ void ResumeEmulation(Emulation& e) {
     const FrameSteps& s = e.steps;
     // Sound and display are told while the lock is still ours, so their
     // services never run alongside a frame.
-    call(s, s.soundResume);
+    // Rewind and fast-forward keep the sound paused until they end.
+    if (!e.muted) call(s, s.soundResume);
     if (s.showPaused) s.showPaused(s.context, false, false);
     e.paused.store(false, kRelaxed);
     e.emulationLock.unlock();
@@ -187,6 +225,8 @@ EmulationStatistics ReadStatistics(const Emulation& e) {
     st.snd = e.sndTicks.load(kRelaxed);
     st.joy = e.joyTicks.load(kRelaxed);
     st.counterFrequency = e.counterFrequency.load(kRelaxed);
+    st.frames = e.frameCount.load(kRelaxed);
+    st.fastForward = e.fastForward.load(kRelaxed);
     return st;
 }
 

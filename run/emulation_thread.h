@@ -23,6 +23,8 @@ struct EmulationStatistics {
     uint64_t snd = 0; // sound step
     uint64_t joy = 0; // joystick step
     uint64_t counterFrequency = 0;
+    uint64_t frames = 0;      // frames run (or stepped back)
+    bool fastForward = false; // fast-forward was held at the end of the interval
 };
 
 // The work around the frames, wired in by the program. Every slot receives
@@ -59,7 +61,21 @@ struct FrameSteps {
     void (*shiftStep)(void* context) = nullptr;    // only when bBothSHIFTs is on
     void (*typingStep)(void* context) = nullptr;   // typed characters into the keyboard
     void (*runFrame)(void* context) = nullptr;     // timed into z80
+
+    // Rewind and fast-forward. While rewinding, stepBack takes the place of
+    // runFrame: the machine goes back a frame (false at the oldest frame
+    // kept, where it stays). While either runs, quietSoundStep takes the place
+    // of soundStep (the frame's sound is made and dropped), and between the
+    // frames fast-forward shows, unseenVideoStep takes the place of videoStep.
+    bool (*stepBack)(void* context) = nullptr;
+    void (*quietSoundStep)(void* context) = nullptr;
+    void (*unseenVideoStep)(void* context) = nullptr;
+    void (*soundUnmuted)(void* context) = nullptr; // sound is heard again
 };
+
+// Fast-forward shows at most one frame in this many milliseconds (a
+// display's refresh).
+constexpr uint32_t kFastForwardShowMs = 16;
 
 // The emulation: the lock, the thread and its pacing. Fields read by other
 // threads without the lock are atomic; the rest belong to the emulation thread.
@@ -88,7 +104,14 @@ struct Emulation {
     std::atomic<uint64_t> sndTicks{0};
     std::atomic<uint64_t> joyTicks{0};
 
+    // Held keys: run backwards at real speed, or forwards as fast as the host allows.
+    std::atomic<bool> rewinding{false};
+    std::atomic<bool> fastForward{false};
+    std::atomic<uint64_t> frameCount{0}; // frames of the current interval
+
     // Emulation thread only.
+    bool muted = false;     // rewinding or fast-forwarding: the sound is paused
+    uint64_t lastShown = 0; // counter value of the last frame fast-forward showed
     Pacing pacing;
     uint64_t statisticsStart = 0;
     uint64_t frameStart = 0;

@@ -84,7 +84,32 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
     };
     // The tape's clock moves back with tstate at the frame end; doing it here,
     // under the lock, keeps the tape state away from the other thread.
-    s.runFrame = [](void* c) { RunMachineFrame(partsOf(c).machine); };
+    s.runFrame = [](void* c) {
+        auto& p = partsOf(c);
+        RunMachineFrame(p.machine);
+        if (p.history) CaptureFrame(*p.history, p.machine);
+    };
+    s.stepBack = [](void* c) {
+        auto& p = partsOf(c);
+        return p.history && StepBack(*p.history, p.machine);
+    };
+    // The frame's sound is made as always, so the AY moves on exactly as
+    // heard, and then goes nowhere.
+    s.quietSoundStep = [](void* c) {
+        auto& p = partsOf(c);
+        Host quiet = p.host;
+        quiet.soundWriteStream = nullptr;
+        SoundFrameTick(p.machine, p.settings, quiet);
+    };
+    s.unseenVideoStep = [](void* c) {
+        auto& p = partsOf(c);
+        Host unseen = p.host;
+        unseen.getDisplayMode = nullptr; // no display: FLASH and the border move on, unrendered
+        VideoFrameTick(p.machine, p.settings, unseen);
+    };
+    // The streams start again from silence instead of replaying what they
+    // held when the sound paused.
+    s.soundUnmuted = [](void* c) { partsOf(c).machine.sound.output.streamsStale = true; };
     return s;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The per-frame work of the program, wired into the emulation thread: sound,
-// video, joystick, Shift keys, the processor and the tape clock.
+// video, joystick, Shift keys, the processor and the tape clock, and the
+// history of the frames for the rewind.
 #include "input/input_state.h"
 #include "run/emulation_thread.h"
+#include "run/history.h"
 
 namespace quib {
 
@@ -11,6 +13,9 @@ struct ProgramParts {
     Settings& settings;
     const Host& host;
     InputState& input;
+    // Captured after every frame and stepped back through by the rewind; none
+    // without it.
+    MachineHistory* history = nullptr;
 };
 
 // The steps for `parts`, which must outlive the emulation they are given to.

@@ -84,12 +84,38 @@ constexpr CommandLook kLooks[] = {
     {C::RecordRollback, "Roll&back Recording", "Alt+F12",
      "Returns the recording to its latest rollback point (one every 5 seconds)", "", false,
      &W::commandRecordRollback},
+    // Held keys, matched by the window's key filter rather than as shortcuts,
+    // so that their release is seen too; the menu shows them after the tab.
+    {C::Rewind, "&Rewind One Second\tF11 (hold)", "",
+     "Goes back in time; hold F11 to run backwards", "", false, &W::commandRewind},
+    {C::FastForward, "&Fast-Forward\tF12 (hold)", "",
+     "Runs as fast as possible; hold F12, or click to turn it on and off", "Fast-Forward [F12]",
+     true, &W::commandFastForward},
+    {C(291), "Slot &1", "Shift+F1", "Saves the machine into quick-save slot 1", "", false, nullptr},
+    {C(292), "Slot &2", "Shift+F2", "Saves the machine into quick-save slot 2", "", false, nullptr},
+    {C(293), "Slot &3", "Shift+F3", "Saves the machine into quick-save slot 3", "", false, nullptr},
+    {C(294), "Slot &4", "Shift+F4", "Saves the machine into quick-save slot 4", "", false, nullptr},
+    {C(295), "Slot &5", "Shift+F5", "Saves the machine into quick-save slot 5", "", false, nullptr},
+    {C(296), "Slot &6", "Shift+F6", "Saves the machine into quick-save slot 6", "", false, nullptr},
+    {C(297), "Slot &7", "Shift+F7", "Saves the machine into quick-save slot 7", "", false, nullptr},
+    {C(298), "Slot &8", "Shift+F8", "Saves the machine into quick-save slot 8", "", false, nullptr},
+    {C(299), "Slot &9", "Shift+F9", "Saves the machine into quick-save slot 9", "", false, nullptr},
+    {C(301), "Slot &1", "Ctrl+F1", "Restores the machine from quick-save slot 1", "", false, nullptr},
+    {C(302), "Slot &2", "Ctrl+F2", "Restores the machine from quick-save slot 2", "", false, nullptr},
+    {C(303), "Slot &3", "Ctrl+F3", "Restores the machine from quick-save slot 3", "", false, nullptr},
+    {C(304), "Slot &4", "Ctrl+F4", "Restores the machine from quick-save slot 4", "", false, nullptr},
+    {C(305), "Slot &5", "Ctrl+F5", "Restores the machine from quick-save slot 5", "", false, nullptr},
+    {C(306), "Slot &6", "Ctrl+F6", "Restores the machine from quick-save slot 6", "", false, nullptr},
+    {C(307), "Slot &7", "Ctrl+F7", "Restores the machine from quick-save slot 7", "", false, nullptr},
+    {C(308), "Slot &8", "Ctrl+F8", "Restores the machine from quick-save slot 8", "", false, nullptr},
+    {C(309), "Slot &9", "Ctrl+F9", "Restores the machine from quick-save slot 9", "", false, nullptr},
 };
 
 constexpr const char* kPopupHelp[] = {
     "Contains commands for the emulated ZX Spectrum",
     "Contains commands for customizing the emulator",
     "Contains commands for displaying Help",
+    "Contains commands for rewinding, fast-forwarding and quick saves",
 };
 
 } // namespace

@@ -41,7 +41,7 @@ std::span<const CommandLook> CommandLooks();
 // ("Alt+Num+"), so that it is told apart from the main keyboard's.
 QList<QKeySequence> CommandKeys(const CommandLook& look);
 
-// The status-bar help of the menu bar's popup `index` (0 ZX, 1 Options, 2 Help).
+// The status-bar help of the menu bar's popup `index` (0 ZX, 1 Options, 2 Help, 3 Play).
 QString PopupHelp(int index);
 
 class CommandActions : public QObject {

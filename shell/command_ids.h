@@ -48,7 +48,23 @@ enum class CommandId : int {
     TipOfTheDay = 411,
     KeyboardHelp = 412,
     About = 421,
+    // Playing as on a modern system. Rewind and Fast-forward act while their
+    // keys are held (F11, F12); from the menu, Rewind goes back a second and
+    // Fast-forward latches on or off.
+    Rewind = 283,
+    FastForward = 284,
+    QuickSaveFirst = 291, // 291..299: save into slot 1..9 (Shift+F1..F9)
+    QuickSaveLast = 299,
+    QuickLoadFirst = 301, // 301..309: load from slot 1..9 (Ctrl+F1..F9)
+    QuickLoadLast = 309,
 };
+
+inline bool IsQuickSave(int id) {
+    return id >= int(CommandId::QuickSaveFirst) && id <= int(CommandId::QuickSaveLast);
+}
+inline bool IsQuickLoad(int id) {
+    return id >= int(CommandId::QuickLoadFirst) && id <= int(CommandId::QuickLoadLast);
+}
 
 // Help string numbers of the menu bar's popups: 1000 + the popup's position.
 inline constexpr int kPopupHelpBase = 1000;

@@ -198,6 +198,8 @@ void MainStatusBar::RefreshStatus(bool withLoad) {
     if (withLoad) {
         const EmulationStatistics s = ReadStatistics(e);
         load = int(LoadPercent(s.cpu, s.counterFrequency));
+        // Fast-forward: the speed reached, against 50 frames a second.
+        if (s.fastForward) load = kSpeedLoad + int(s.frames * 2);
     }
     StatusView view;
     // Posted with the lock held, so that an update from the user interface
@@ -227,7 +229,7 @@ void MainStatusBar::post(const StatusView& view) {
 
 void MainStatusBar::showView(const StatusView& view) {
     badge_->setModel(view.model);
-    if (view.load >= 0) load_->setText(QString::fromStdString(LoadText(unsigned(view.load))));
+    if (view.load >= 0) load_->setText(QString::fromStdString(LoadOrSpeedText(view.load)));
     if (view.lampsKnown) lamps_->set(view.disk, view.tape);
 }
 

@@ -1,6 +1,9 @@
 #include "shell/main_tool_bar.h"
 
 #include <QAction>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QToolButton>
 
 #include "shell/command_actions.h"
@@ -26,6 +29,25 @@ QToolButton* plainButton(QAction* action, QWidget* parent) {
     QObject::connect(action, &QAction::changed, button, mirror);
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     return button;
+}
+
+// Two arrowheads pointing on, drawn at the toolbar's size and twice it.
+QIcon fastForwardIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap picture(16 * scale, 16 * scale);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0));
+        for (int x : {2, 8})
+            painter.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 6, 8), QPoint(x, 13)}));
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 } // namespace
@@ -68,6 +90,12 @@ void MainToolBar::addCommands(const CommandActions& actions) {
     sound_ = addPlain(C::Sound, ToolbarPicture::SoundOff);
     addSeparator();
     add(C::Options, ToolbarPicture::Options);
+    // Appended: pressed while fast-forward runs.
+    QAction* fast = actions.action(C::FastForward);
+    fast->setIcon(fastForwardIcon());
+    fast->setIconVisibleInMenu(false);
+    addAction(fast);
+    widgetForAction(fast)->setObjectName(fast->objectName());
 }
 
 void MainToolBar::showState(bool paused, bool soundOn) {

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's toolbar: Reset, Open, Save | Pause, Full Screen, Sound |
-// Options. The buttons share the command actions (text, keys, tooltip,
-// status-bar help, enabled state); Full Screen shows itself pressed in full
-// screen, while Pause and Sound show their state by their image instead.
+// Options, Fast-Forward (pressed while it runs). The buttons share the command actions (text, keys,
+// tooltip, status-bar help, enabled state); Full Screen shows itself pressed in full screen, while
+// Pause and Sound show their state by their image instead.
 #include <QIcon>
 #include <QToolBar>
 
@@ -17,7 +17,7 @@ class MainToolBar : public QToolBar {
   public:
     explicit MainToolBar(QWidget* parent);
 
-    // The nine items, once the actions exist.
+    // The items, once the actions exist.
     void addCommands(const CommandActions& actions);
 
     // The images of Pause and Sound for the state (the window's refreshView

@@ -163,6 +163,7 @@ void MainWindow::refreshView() {
         for (C id : {C::Toolbar, C::StatusBar, C::HelpTopics})
             actions_->action(id)->setEnabled(!fullScreen);
         refreshRecordingCommands();
+        if (heldPlayKeys_) set(C::FastForward, heldPlayKeys_->fastForwardOn());
     }
     toolBar_->showState(paused, soundOn);
 

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <filesystem>
+
 #include "shell/command_ids.h"
 #include "shell/main_tool_bar.h"
 #include "shell/program.h"
@@ -18,6 +20,7 @@ namespace quib {
 
 struct QtHost;
 class CommandActions;
+class HeldPlayKeys;
 class MainStatusBar;
 class RecordingStatusPart;
 class VideoWidget;
@@ -65,6 +68,8 @@ class MainWindow : public QMainWindow {
 
     // The recent files in the ZX menu, newest first, just above Exit.
     void rebuildRecentFiles();
+    // Rewind and fast-forward's held keys (for tests).
+    HeldPlayKeys* heldPlayKeys() const { return heldPlayKeys_; }
     // The recent-file entries now in the menu, newest first (for tests).
     QList<QAction*> recentFileActions() const { return recentActions_; }
 
@@ -119,6 +124,12 @@ class MainWindow : public QMainWindow {
     void commandAbout();
     void commandRecordStartStop(); // main_window_recording_commands.cpp
     void commandRecordRollback();
+    // The Play menu (main_window_play_commands.cpp); the slots' actions are
+    // connected where the menu is made, each with its slot number.
+    void commandRewind();
+    void commandFastForward();
+    void commandQuickSave(int slot); // 1-9
+    void commandQuickLoad(int slot);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,6 +163,9 @@ class MainWindow : public QMainWindow {
     void showStatistics(const EmulationStatistics& statistics); // emulation thread
     // The recording commands' text and greying (main_window_recording_commands.cpp).
     void refreshRecordingCommands();
+    void createPlayMenu();
+    // The slots of the current file; empty without a settings folder.
+    std::filesystem::path quickSlotFolder() const;
 
     Program& program_;
     QtHost& desktop_;
@@ -167,6 +181,8 @@ class MainWindow : public QMainWindow {
     QString captionShown_; // what the caption and icon were made from, so they are made once
     bool statisticsOn_ = false;
     bool shutDown_ = false;
+    HeldPlayKeys* heldPlayKeys_ = nullptr;
+    QList<QAction*> quickSaveItems_, quickLoadItems_;
 };
 
 // The caption for a current file (empty: none) on the live model.

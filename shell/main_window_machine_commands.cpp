@@ -114,6 +114,7 @@ void MainWindow::commandOptions() {
     ctx.refreshRates = RefreshRateList();
     ctx.refreshRateSelectable = ctx.refreshRates.size() >= 2;
     ShowOptionsDialog(this, ctx);
+    ApplyRewindDepth(program_);
     if (s.bHighColor.load() != highColor) bracket.redraw();
 }
 

@@ -14,9 +14,11 @@
 
 #include "host/recent_files.h"
 #include "shell/command_actions.h"
+#include "shell/held_play_keys.h"
 #include "shell/main_window.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
+#include "shell/quick_slot_menu.h"
 #include "sound/sound_output.h"
 
 namespace quib {
@@ -88,6 +90,41 @@ void MainWindow::createMenus() {
     popup(tr("&Help"), 2,
           {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
     rebuildRecentFiles();
+    createPlayMenu();
+}
+
+// After Help, so that the popups before it keep their places.
+void MainWindow::createPlayMenu() {
+    using C = CommandId;
+    QMenu* play = menuBar()->addMenu(tr("&Play"));
+    play->menuAction()->setStatusTip(PopupHelp(3));
+    play->addAction(actions_->action(C::Rewind));
+    play->addAction(actions_->action(C::FastForward));
+    play->addSeparator();
+    QMenu* save = play->addMenu(tr("Quick &Save"));
+    QMenu* load = play->addMenu(tr("Quick &Load"));
+    save->setObjectName("quickSaveMenu");
+    load->setObjectName("quickLoadMenu");
+    for (int slot = 0; slot < 9; ++slot) {
+        quickSaveItems_ << actions_->action(C(int(C::QuickSaveFirst) + slot));
+        quickLoadItems_ << actions_->action(C(int(C::QuickLoadFirst) + slot));
+    }
+    save->addActions(quickSaveItems_);
+    load->addActions(quickLoadItems_);
+    for (int slot = 1; slot <= 9; ++slot) {
+        connect(quickSaveItems_[slot - 1], &QAction::triggered, this,
+                [this, slot] { commandQuickSave(slot); });
+        connect(quickLoadItems_[slot - 1], &QAction::triggered, this,
+                [this, slot] { commandQuickLoad(slot); });
+    }
+    for (QMenu* menu : {save, load}) {
+        UseSlotPictures(menu);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this] { ShowQuickSlots(quickSlotFolder(), quickSaveItems_, quickLoadItems_); });
+    }
+    connect(play, &QMenu::aboutToShow, this, &MainWindow::refreshView);
+    heldPlayKeys_ = new HeldPlayKeys(this, program_);
+    connect(heldPlayKeys_, &HeldPlayKeys::changed, this, &MainWindow::refreshView);
 }
 
 void MainWindow::addRecentFileLater(const std::string& fileName) {

@@ -36,7 +36,7 @@ void MainWindow::commandRecordStartStop() {
 void MainWindow::commandRecordRollback() {
     PauseBracket bracket(*this);
     if (!RollBackRzx(program_.machine)) return;
-    if (bracket.wasPaused()) ShowPaused(true, true);
+    if (bracket.wasPaused()) bracket.redraw();
 }
 
 void MainWindow::refreshRecordingCommands() {

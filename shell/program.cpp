@@ -55,7 +55,9 @@ template <void (*FrameSteps::*slot)(void*)> void forward(void* context) {
 } // namespace
 
 Program::Program(std::filesystem::path settingsFile)
-    : devices(std::move(settingsFile)), deviceServices(devices.host()) {
+    : devices(settingsFile), deviceServices(devices.host()),
+      slotsFolder(settingsFile.empty() ? std::filesystem::path()
+                                       : settingsFile.parent_path() / "slots") {
     devices.noticeStream = nullptr;
     // ROM images beside the program, in the current folder or on PATH replace the built-in ones.
     machine.roms = FindRomFiles(RomSearchFolders());
@@ -91,6 +93,11 @@ void InstallDesktopDevices(Program& p) {
 void LoadProgramSettings(Program& p) {
     LoadSettings(p.settings, p.recentFiles, p.host);
     ApplyMachineSettings(p.machine, p.settings);
+    ApplyRewindDepth(p);
+}
+
+void ApplyRewindDepth(Program& p) {
+    SetHistoryDepth(p.history, p.settings.dwRewindSeconds.load());
 }
 
 void SaveProgramSettings(Program& p) {
@@ -144,6 +151,14 @@ void MakeEmulation(Program& p) {
     s.shiftStep = forward<&FrameSteps::shiftStep>;
     s.typingStep = forward<&FrameSteps::typingStep>;
     s.runFrame = forward<&FrameSteps::runFrame>;
+    s.stepBack = [](void* c) {
+        const FrameSteps& standard = programOf(c).standardSteps;
+        return standard.stepBack(standard.context);
+    };
+    s.quietSoundStep = forward<&FrameSteps::quietSoundStep>;
+    s.unseenVideoStep = forward<&FrameSteps::unseenVideoStep>;
+    s.soundUnmuted = forward<&FrameSteps::soundUnmuted>;
+    ApplyRewindDepth(p);
     p.emulation = std::make_unique<Emulation>(p.machine, p.settings, p.host, s);
     InitEmulationLock(*p.emulation);
 }

@@ -48,7 +48,9 @@ struct Program {
     // Every service the engine calls. Complete before MakeEmulation.
     Host host;
     QtHost* desktop = nullptr;
-    ProgramParts parts{machine, settings, host, input};
+    // The frames the rewind goes back through; its depth follows dwRewindSeconds.
+    MachineHistory history;
+    ProgramParts parts{machine, settings, host, input, &history};
     FrameSteps standardSteps; // the engine's per-frame work, which the program's steps call
     // Told of every file opened or saved (the recent-file list), when set.
     std::function<void(const std::string& fileName)> addRecentFile;
@@ -56,6 +58,10 @@ struct Program {
     // emulation thread.
     std::function<void(const EmulationStatistics&)> showStatistics;
     std::function<void()> refreshStatus;
+
+    // Where the quick-save slots live: beside the settings file. Empty when
+    // the settings are kept in memory only.
+    std::filesystem::path slotsFolder;
 
     std::unique_ptr<Emulation> emulation; // last: it stops first
 
@@ -75,6 +81,9 @@ void InstallDesktopDevices(Program& p);
 // Reads the settings and the recent files from the store and hands the
 // machine the settings it reads itself.
 void LoadProgramSettings(Program& p);
+// The rewind's depth as dwRewindSeconds has it. Call with the emulation paused.
+void ApplyRewindDepth(Program& p);
+
 // Writes them back (bSaveSettings decides how much).
 void SaveProgramSettings(Program& p);
 

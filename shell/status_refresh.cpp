@@ -27,6 +27,16 @@ std::string LoadText(unsigned percent) {
     return text;
 }
 
+std::string SpeedText(unsigned percentOfNormal) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%u.%u", percentOfNormal / 100, percentOfNormal % 100 / 10);
+    return text;
+}
+
+std::string LoadOrSpeedText(int load) {
+    return load >= kSpeedLoad ? SpeedText(unsigned(load - kSpeedLoad)) : LoadText(unsigned(load));
+}
+
 bool StatusMemory::refresh(const StatusFacts& now, int load, StatusView& view) {
     if (!now.shown) return false;
     bool changed = false;

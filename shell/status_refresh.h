@@ -38,6 +38,14 @@ unsigned LoadPercent(uint64_t busyTicks, uint64_t counterFrequency);
 std::string LoadText(unsigned percent);
 inline constexpr const char* kInitialLoadText = "99%";
 
+// While fast-forwarding the load figure shows the speed reached instead: a
+// load of kSpeedLoad + n stands for n percent of the normal speed.
+inline constexpr int kSpeedLoad = 1000;
+// n frames in a second of 50: "x4.2".
+std::string SpeedText(unsigned percentOfNormal);
+// The figure the load part shows, as text: a load or a speed.
+std::string LoadOrSpeedText(int load);
+
 // The remembered values: what was last reported. Owned by one thread.
 class StatusMemory {
   public:

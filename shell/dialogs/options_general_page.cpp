@@ -2,8 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
+
+#include <algorithm>
 
 #include "run/emulation_thread.h"
+#include "run/history.h"
 
 namespace quib {
 
@@ -29,6 +33,14 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent, OptionsContext& ctx)
     saveSettings = new QCheckBox(tr("&Save settings on exit"), this);
     saveSettings->setChecked(ctx.settings.bSaveSettings != 0);
     addRow(saveSettings, 204);
+    rewindSeconds = new QSpinBox(this);
+    rewindSeconds->setObjectName("rewindSeconds");
+    rewindSeconds->setRange(0, int(kHistoryMaxSeconds));
+    rewindSeconds->setSingleStep(10);
+    rewindSeconds->setSpecialValueText(tr("Off"));
+    rewindSeconds->setSuffix(tr(" s"));
+    rewindSeconds->setValue(int(std::min(ctx.settings.dwRewindSeconds.load(), kHistoryMaxSeconds)));
+    addLabelled(tr("&Rewind depth:"), rewindSeconds, 205);
 }
 
 void OptionsGeneralPage::apply() {
@@ -43,6 +55,9 @@ void OptionsGeneralPage::apply() {
     ctx_.settings.bAlternateDialogs = alternateDialogs->isChecked();
     ctx_.settings.bCenterDialogs = centerDialogs->isChecked();
     ctx_.settings.bSaveSettings = saveSettings->isChecked();
+    // Below the least depth that is not off: the least.
+    const uint32_t seconds = uint32_t(rewindSeconds->value());
+    ctx_.settings.dwRewindSeconds = seconds ? std::max(seconds, kHistoryMinSeconds) : 0;
 }
 
 } // namespace quib

@@ -1,9 +1,11 @@
 #pragma once
-// Options, General: the multitasking mode and three switches of the program.
+// Options, General: the multitasking mode and three switches of the program,
+// then how many seconds the rewind can go back.
 #include "shell/dialogs/options_page.h"
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 
 namespace quib {
 
@@ -17,6 +19,7 @@ class OptionsGeneralPage : public OptionsPage {
     QCheckBox* alternateDialogs = nullptr;
     QCheckBox* centerDialogs = nullptr;
     QCheckBox* saveSettings = nullptr;
+    QSpinBox* rewindSeconds = nullptr; // 0 off, 10-300
 };
 
 } // namespace quib

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "input/keyboard_matrix.h"
 #include "shell/command_actions.h"
@@ -118,7 +119,7 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
     program.settings.bSound = 1;
     window->refreshView();
     const QList<QAction*> popups = window->menuBar()->actions();
-    ASSERT_EQ(popups.size(), 3);
+    ASSERT_EQ(popups.size(), 4);
     const struct {
         const char* title;
         const char* help;
@@ -137,8 +138,12 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
          "Contains commands for displaying Help",
          {"&Help Topics", "-", "Tip of the &Day...", "&48K Keyboard \tAlt+F1 [off]", "-",
           "&About quib"}},
+        {"&Play",
+         "Contains commands for rewinding, fast-forwarding and quick saves",
+         {"&Rewind One Second\tF11 (hold)", "&Fast-Forward\tF12 (hold) [off]", "-", "Quick &Save",
+          "Quick &Load"}},
     };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(popups[i]->text(), expected[i].title);
         EXPECT_EQ(popups[i]->statusTip(), expected[i].help);
         EXPECT_EQ(describe(popups[i]->menu()).join(" | ").toStdString(),
@@ -223,6 +228,8 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
         {"alt+x", C::DisplayInformation},
         {"alt+2", C::DoubleSize},
         {"alt+1", C::NormalSize},
+        {"shift+F1", C::QuickSaveFirst},
+        {"ctrl+F9", C::QuickLoadLast},
     };
     // Alt, Ctrl and Shift themselves are Spectrum keys, and so is Num Lock,
     // which xdotool presses to reach the keypad digits; nothing else may be held.
@@ -240,6 +247,24 @@ TEST_F(MenuKeysTest, AcceleratorsReachTheirCommandsAndNotTheSpectrum) {
     }
     EXPECT_EQ(window->video()->size(), QSize(256, 192));
     EXPECT_FALSE(window->inFullScreen());
+}
+
+// Rewind and fast-forward follow their keys while held, and nothing else sees them.
+TEST_F(MenuKeysTest, F11AndF12ActWhileHeld) {
+    activate();
+    commands.clear();
+    for (const char* key : {"F11", "F12"}) {
+        SCOPED_TRACE(key);
+        const bool rewind = std::string(key) == "F11";
+        xdotool({"keydown", key});
+        EXPECT_EQ(program.emulation->rewinding.load(), rewind);
+        EXPECT_EQ(program.emulation->fastForward.load(), !rewind);
+        EXPECT_TRUE(window->video()->heldKeys().empty());
+        xdotool({"keyup", key});
+        EXPECT_FALSE(program.emulation->rewinding.load());
+        EXPECT_FALSE(program.emulation->fastForward.load());
+    }
+    EXPECT_TRUE(commands.isEmpty());
 }
 
 TEST_F(MenuKeysTest, AltWithALetterThatIsNoCommandReachesTheSpectrum) {

@@ -266,5 +266,56 @@ bars | bars2x)
   same_picture "$work/before_strip.png" "$work/after_strip.png" ||
     fail "the status bar's parts did not come back after the pointer left Open"
   ;;
+rewind | rewind2x)
+  # F11 held runs the machine backwards: typed keys vanish from the screen
+  # again, and on release the machine stands where it was before the typing.
+  rm -f "$artifacts/${case}"_*.png
+  reference --frames 200 --screenshot "$work/ref.png"
+  if [ "$case" = rewind2x ]; then
+    "$convert_tool" "$work/ref.png" -scale 200% "$work/copyright.png"
+    export QT_SCALE_FACTOR=2
+    start_quib
+    wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+  else
+    cp "$work/ref.png" "$work/copyright.png"
+    start_quib
+    wait_for_picture "$work/copyright.png" || fail "the 48K did not start"
+  fi
+  xdotool windowactivate --sync "$wid"
+  sleep 3 # the copyright screen for a while, so a rewind has it to come back to
+  for key in p 1 2 3 4 5 6 7 8 9; do press "$key"; done
+  sleep 0.5
+  grab "$artifacts/${case}_before.png"
+  same_picture "$artifacts/${case}_before.png" "$work/copyright.png" &&
+    fail "the typing did not show"
+  # Held until the screen is the copyright screen again (the typing took
+  # some seconds of xdotool calls), then released at once.
+  xdotool keydown F11
+  reached=0
+  for i in $(seq 200); do
+    grab "$work/back.png"
+    if same_picture "$work/back.png" "$work/copyright.png"; then reached=1; break; fi
+    # The first picture on the way back that is neither end.
+    if [ ! -f "$artifacts/${case}_during.png" ] && [ "$i" -ge 5 ] &&
+      ! same_picture "$work/back.png" "$artifacts/${case}_before.png"; then
+      cp "$work/back.png" "$artifacts/${case}_during.png"
+    fi
+    sleep 0.1
+  done
+  xdotool keyup F11
+  [ "$reached" = 1 ] || fail "holding F11 did not bring the screen from before the typing back"
+  [ -f "$artifacts/${case}_during.png" ] || fail "the screen went back at once, not frame by frame"
+  sleep 1
+  grab "$artifacts/${case}_after.png"
+  same_picture "$artifacts/${case}_after.png" "$work/copyright.png" ||
+    fail "after the release the screen is not the one from before the typing"
+  # Released: the machine runs on from there and takes keys again.
+  press p
+  sleep 0.5
+  grab "$work/again.png"
+  if same_picture "$work/again.png" "$work/copyright.png"; then
+    fail "no keys taken after the rewind"
+  fi
+  ;;
 *) fail "unknown case" ;;
 esac

@@ -74,6 +74,7 @@ const Field kFields[] = {
     FIELD(bVBlankSync, 0, false),
     FIELD(bModelX, 0, false),
     FIELD(bLateTiming, 0, true), // beyond the original set
+    FIELD(dwRewindSeconds, 60, true),
 };
 
 std::vector<uint8_t> LE32(int64_t v) {

@@ -36,7 +36,7 @@ struct BarsTest : testing::Test, test::MainWindowRig {
 
 using test::WaitFor;
 
-TEST_F(BarsTest, NineItemsSharingTheCommandActions) {
+TEST_F(BarsTest, TheItemsShareTheCommandActions) {
     start(Model48K);
     QStringList items, tips;
     for (QAction* a : window->toolBar()->actions()) {
@@ -52,9 +52,9 @@ TEST_F(BarsTest, NineItemsSharingTheCommandActions) {
     }
     EXPECT_EQ(items.join(" "),
               "command112 command102 command103 | command111 command241 command242 | "
-              "command251");
+              "command251 command284");
     EXPECT_EQ(tips.join(", "), "Reset [F5], Open [F2], Save [F7], Pause [F3], Full Screen [F4], "
-                               "Sound [F8], Options [F9]");
+                               "Sound [F8], Options [F9], Fast-Forward [F12]");
     // Every button shows a picture, crisp at twice the size too.
     for (QToolButton* b : window->toolBar()->findChildren<QToolButton*>()) {
         if (b->objectName().startsWith("command")) {

@@ -61,5 +61,9 @@ int runUntilRzxEnd(Runner& r, const char*);
 int recordRzx(Runner& r, const char* path);
 int stopRzx(Runner& r, const char*);
 int rollBackRzx(Runner& r, const char*);
+// Rewinding (history_actions.cpp). keepHistory makes the runner keep the
+// frames that --rewind goes back through.
+void keepHistory(Runner& r);
+int rewindFrames(Runner& r, const char* count);
 
 } // namespace quibrun

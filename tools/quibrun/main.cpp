@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     // Frames are rendered only when a picture will be asked for.
     for (const Action& a : actions)
         if (a.option->run == screenshot) runner.screenshots.enable(runner.settings);
+    // The history costs a little on every frame: kept only for a rewind.
+    for (const Action& a : actions)
+        if (a.option->run == rewindFrames) keepHistory(runner);
     for (const Action& a : actions) {
         const int rc = a.option->runTwo
                            ? a.option->runTwo(runner, a.first.c_str(), a.second.c_str())

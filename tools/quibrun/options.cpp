@@ -90,6 +90,9 @@ const Option kOptions[] = {
      rollBackRzx},
     {"--help", nullptr, "show this text (also -h)", nullptr},
     {"--version", nullptr, "show the version", nullptr},
+    {"--rewind", "N",
+     "go back N frames through the history of the frames run (up to 300 seconds' worth)",
+     rewindFrames, nullptr, 0, checkWith<unsigned long long, parseCount>},
 };
 
 constexpr const char* kHelpTail =

@@ -15,6 +15,7 @@
 #include "input/pc_typing.h"
 #include "platform/headless_host.h"
 #include "run/emulation_thread.h"
+#include "run/history.h"
 #include "sound/sound_frame.h"
 #include "tools/quibrun/screenshot.h"
 #include "tools/quibrun/wav_file.h"
@@ -46,7 +47,12 @@ struct Runner {
 
     // --screenshot: when one is coming, every frame is rendered to the display.
     quib::Screenshots screenshots;
-    void videoFrameDone() { screenshots.frameDone(*machine, settings, host); }
+    // --rewind: the frames run, once the command line asks for a rewind.
+    quib::MachineHistory history;
+    void videoFrameDone() {
+        screenshots.frameDone(*machine, settings, host);
+        quib::CaptureFrame(history, *machine);
+    }
     int finish() {
         if (const int status = finishRecording()) return status;
         if (!wav.close()) {
