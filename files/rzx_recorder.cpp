@@ -108,6 +108,44 @@ bool RollBackRzx(MachineState& m) {
     return true;
 }
 
+bool RewindRzxRecording(MachineState& m, uint32_t frames) {
+    if (!m.rzxRecorder) return false;
+    RzxRecorder& r = *m.rzxRecorder;
+    RzxRecording& rec = r.recording;
+    if (frames > r.framesRecorded.load(std::memory_order_relaxed)) {
+        // Earlier than the first snapshot: nothing recorded still holds.
+        rec = RzxRecording{};
+        r.framesRecorded.store(0, std::memory_order_relaxed);
+        takeSnapshot(r, m);
+        return true;
+    }
+    while (frames > 0 && !rec.order.empty()) {
+        const RzxBlock last = rec.order.back();
+        if (last.isSnapshot) {
+            // A snapshot with nothing after it cannot be the frame shown.
+            if (rec.order.size() == 1) break;
+            rec.snapshots.pop_back();
+            rec.order.pop_back();
+            continue;
+        }
+        RzxInputBlock& block = rec.inputs[last.index];
+        if (block.frames.empty()) {
+            rec.inputs.pop_back();
+            rec.order.pop_back();
+            continue;
+        }
+        block.values.resize(block.frames.back().firstValue);
+        block.frames.pop_back();
+        r.framesRecorded.fetch_sub(1, std::memory_order_relaxed);
+        --frames;
+    }
+    // Recording goes on in the block the kept frames end in.
+    if (rec.order.empty() || rec.order.back().isSnapshot) openInputBlock(r, m);
+    r.framesSinceSnapshot = uint32_t(rec.inputs.back().frames.size());
+    r.seenChanges = m.machineChanges;
+    return true;
+}
+
 bool FinishRzxRecording(MachineState& m) {
     const std::shared_ptr<RzxRecorder> r = std::move(m.rzxRecorder);
     if (!r) return false;

@@ -37,6 +37,12 @@ void RecordRzxFrame(MachineState& m);
 // and recording goes on from there. False when not recording.
 bool RollBackRzx(MachineState& m);
 
+// The machine went back `frames` frames (a rewind): the recording drops its
+// last `frames` frames, so it ends at the frame the machine is at and goes
+// on from there. Back past the recording's start, it starts over from the
+// machine as it is. False when not recording.
+bool RewindRzxRecording(MachineState& m, uint32_t frames);
+
 // Writes the file atomically and lets go of the machine. False when the file
 // could not be written (the recording is then lost) or nothing was recorded.
 bool FinishRzxRecording(MachineState& m);

@@ -1,5 +1,7 @@
 #include "run/standard_frame_steps.h"
 
+#include "files/rzx_recorder.h"
+
 #include "disk/disk_image.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
@@ -91,7 +93,10 @@ FrameSteps StandardFrameSteps(ProgramParts& parts) {
     };
     s.stepBack = [](void* c) {
         auto& p = partsOf(c);
-        return p.history && StepBack(*p.history, p.machine);
+        if (!p.history || !StepBack(*p.history, p.machine)) return false;
+        // A recording goes back with the machine, to the very frame.
+        RewindRzxRecording(p.machine, 1);
+        return true;
     };
     // The frame's sound is made as always, so the AY moves on exactly as
     // heard, and then goes nowhere.

@@ -12,6 +12,7 @@
 #include "files/rzx_file.h"
 #include "files/rzx_player.h"
 #include "files/rzx_recorder.h"
+#include "run/history.h"
 #include "files/szx.h"
 #include "files/zlib_stream.h"
 #include "tests/files/snapshot_fixture.h"
@@ -164,6 +165,35 @@ TEST(Rzx, RollbackReturnsToTheLatestPointAndDropsWhatFollowed) {
     take.hashes.resize(kRzxRollbackFrames);
     take.type("p 9\n");
     take.frames(10);
+    const Bytes file = take.finish();
+    EXPECT_SAME_FRAMES(play(file, RzxPlayState::Finished), take.hashes);
+}
+
+TEST(Rzx, ARewindTakesTheRecordingBackToTheFrameShown) {
+    // Back 60 frames from 300, across the rollback point at frame 250, and
+    // on with other keys: the recording plays what the user finally did.
+    Take take(Booted(Model48K));
+    MachineHistory history;
+    SetHistoryDepth(history, 60);
+    CaptureFrame(history, *take.m);
+    auto frame = [&](MachineState&) {
+        take.frame();
+        CaptureFrame(history, *take.m);
+    };
+    std::vector<KeyChord> chords;
+    std::string error;
+    ASSERT_TRUE(ParseKeys("10 border 2: beep .1,0: go to 10\nrun\n", chords, error)) << error;
+    TypeKeys(*take.m, chords, {}, frame);
+    while (take.hashes.size() < 300) frame(*take.m);
+    for (int back = 0; back < 60; ++back) {
+        ASSERT_TRUE(StepBack(history, *take.m));
+        ASSERT_TRUE(RewindRzxRecording(*take.m, 1));
+    }
+    take.hashes.resize(240);
+    EXPECT_EQ(take.m->rzxRecorder->framesRecorded.load(), 240u);
+    ASSERT_TRUE(ParseKeys("{SPACE}", chords, error)) << error;
+    TypeKeys(*take.m, chords, {}, [&](MachineState&) { take.frame(); });
+    take.frames(20);
     const Bytes file = take.finish();
     EXPECT_SAME_FRAMES(play(file, RzxPlayState::Finished), take.hashes);
 }
