@@ -52,10 +52,7 @@ constexpr uint64_t kMaxFileBytes = uint64_t{64} << 20;
 
 constexpr std::string_view kPlainSaveExtension = ".zxs";
 
-struct ExtensionRow {
-    std::string_view extension;
-    FileType type;
-};
+using ExtensionRow = FileKind;
 
 constexpr ExtensionRow kExtensionTable[] = {
     {".zxd", FileType::Riff},    {".zxdisk", FileType::Riff}, {".zxs", FileType::Riff},
@@ -324,6 +321,10 @@ FileType FileTypeOf(std::string_view name) {
         if (sameText(extension, row.extension)) return row.type;
     }
     return FileType::None;
+}
+
+std::span<const FileKind> FileKinds() {
+    return kExtensionTable;
 }
 
 bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {

@@ -3,6 +3,7 @@
 // Options. The buttons share the command actions (text, keys, tooltip,
 // status-bar help, enabled state); Full Screen shows itself pressed in full
 // screen, while Pause and Sound show their state by their image instead.
+// The pictures come from the desktop's icon theme, else drawn ones.
 #include <QIcon>
 #include <QToolBar>
 

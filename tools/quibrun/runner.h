@@ -11,13 +11,13 @@
 #include <mutex>
 #include <vector>
 
+#include "automation/wav_file.h"
 #include "files/file_door.h"
 #include "input/pc_typing.h"
 #include "platform/headless_host.h"
 #include "run/emulation_thread.h"
 #include "sound/sound_frame.h"
 #include "tools/quibrun/screenshot.h"
-#include "tools/quibrun/wav_file.h"
 
 namespace quibrun {
 
