@@ -22,7 +22,7 @@
 #include "run/machine_frame.h"
 #include "run/start_machine.h"
 #include "sound/sound_frame.h"
-#include "tools/quibrun/typing.h"
+#include "automation/typing.h"
 #include "video/video_tick.h"
 
 namespace {

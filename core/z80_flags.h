@@ -1,4 +1,7 @@
 #pragma once
+// The Z80's flag tables: S, Z, Y, X and parity of every result byte, worked
+// out once at compile time. The instruction handlers (core/) read them to set
+// F without counting bits at run time.
 #include <array>
 #include <cstdint>
 

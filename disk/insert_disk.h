@@ -1,4 +1,8 @@
 #pragma once
+// The Insert Disk command of the +3's drives: the file filter the chooser
+// offers and the call that asks the Host for an image and puts it in a drive.
+// The shell's disk commands and quibrun call it; the controller reads the
+// image at its next command.
 #include "host/host.h"
 #include "machine/machine_state.h"
 

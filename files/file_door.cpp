@@ -62,10 +62,7 @@ uint64_t maxBytesOf(FileType type) {
 
 constexpr std::string_view kPlainSaveExtension = ".zxs";
 
-struct ExtensionRow {
-    std::string_view extension;
-    FileType type;
-};
+using ExtensionRow = FileKind;
 
 constexpr ExtensionRow kExtensionTable[] = {
     {".zxd", FileType::Riff},    {".zxdisk", FileType::Riff}, {".zxs", FileType::Riff},
@@ -417,6 +414,10 @@ FileType FileTypeOf(std::string_view name) {
         if (sameText(extension, row.extension)) return row.type;
     }
     return FileType::None;
+}
+
+std::span<const FileKind> FileKinds() {
+    return kExtensionTable;
 }
 
 bool OpenCurrentFile(FileContext& c, uint32_t modifiers) {

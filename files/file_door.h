@@ -4,6 +4,7 @@
 // and the shared file state follows.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,14 @@ enum class FileType { None, Riff, Sna, Z80, Tap, Disk, Scr, Zip, Tzx, Szx, Rzx, 
 // The kind named by the extension of `name` (case ignored; a dot at the very
 // start of the file name does not count). None without a known extension.
 FileType FileTypeOf(std::string_view name);
+
+// The table behind FileTypeOf: every extension the door opens (with its dot),
+// and the kind it names. The Open and Save As dialogs build their filters from it.
+struct FileKind {
+    std::string_view extension;
+    FileType type;
+};
+std::span<const FileKind> FileKinds();
 
 struct FileContext {
     MachineState& m;

@@ -1,4 +1,7 @@
 #pragma once
+// The engine's way to tell the user something: one call that honours the
+// show-again settings and hands the text to the Host's showNotice service
+// (a box on the desktop, a text stream in quibrun and the tests).
 #include <atomic>
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,7 @@
 #pragma once
+// One stored setting: its type and bytes, as the settings store
+// (platform/registry_file) keeps them and the Host's settings services pass
+// them to the engine.
 #include <cstdint>
 #include <vector>
 

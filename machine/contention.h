@@ -1,4 +1,7 @@
 #pragma once
+// The memory contention table of the live model: how many T-states each
+// access to contended memory waits, by the T-state it starts on. Built at
+// reset and model change from machine/timing; the bus reads it per access.
 #include "machine/machine_state.h"
 
 namespace quib {

@@ -1,4 +1,8 @@
 #pragma once
+// The Host services without a desktop: notices to a text stream, the
+// settings in a registry file, and the headless display, sound and input.
+// quibrun and the tests run the engine on it; the desktop program keeps it
+// for the settings and the clock.
 #include <filesystem>
 #include <iostream>
 

@@ -9,7 +9,7 @@
 // something changed, posts one queued update: it never touches a widget.
 #include <QStatusBar>
 
-#include "shell/status_refresh.h"
+#include "desktop/status_refresh.h"
 
 class QLabel;
 

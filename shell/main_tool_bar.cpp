@@ -50,6 +50,38 @@ QIcon fastForwardIcon() {
     return icon;
 }
 
+// The desktop's icon names for the toolbar's pictures.
+struct ThemedPicture {
+    ToolbarPicture picture;
+    const char* themeName;
+};
+constexpr ThemedPicture kThemeNames[] = {
+    {ToolbarPicture::Reset, "view-refresh"},
+    {ToolbarPicture::Open, "document-open"},
+    {ToolbarPicture::Save, "document-save"},
+    {ToolbarPicture::Options, "preferences-system"},
+    {ToolbarPicture::FullScreen, "view-fullscreen"},
+    {ToolbarPicture::PauseRunning, "media-playback-pause"},
+    {ToolbarPicture::PausePaused, "media-playback-start"},
+    {ToolbarPicture::SoundOff, "audio-volume-muted"},
+    {ToolbarPicture::SoundOn, "audio-volume-high"},
+};
+
+// A picture from the desktop's icon theme when the theme has all nine, so the
+// bar stays of one style; else the program's own drawings.
+QIcon toolbarPicture(ToolbarPicture picture) {
+    static const bool themed = [] {
+        for (const ThemedPicture& t : kThemeNames)
+            if (!QIcon::hasThemeIcon(QString::fromLatin1(t.themeName))) return false;
+        return true;
+    }();
+    if (themed) {
+        for (const ThemedPicture& t : kThemeNames)
+            if (t.picture == picture) return QIcon::fromTheme(QString::fromLatin1(t.themeName));
+    }
+    return ToolbarIcon(picture);
+}
+
 } // namespace
 
 MainToolBar::MainToolBar(QWidget* parent) : QToolBar(tr("Toolbar"), parent) {
@@ -64,7 +96,7 @@ void MainToolBar::addCommands(const CommandActions& actions) {
     using C = CommandId;
     const auto add = [&](C id, ToolbarPicture picture) {
         QAction* a = actions.action(id);
-        a->setIcon(ToolbarIcon(picture));
+        a->setIcon(toolbarPicture(picture));
         a->setIconVisibleInMenu(false); // the menu shows no pictures
         addAction(a);
         widgetForAction(a)->setObjectName(a->objectName());
@@ -73,14 +105,14 @@ void MainToolBar::addCommands(const CommandActions& actions) {
         QAction* a = actions.action(id);
         QToolButton* button = plainButton(a, this);
         button->setObjectName(a->objectName());
-        button->setIcon(ToolbarIcon(picture));
+        button->setIcon(toolbarPicture(picture));
         addWidget(button);
         return button;
     };
-    running_ = ToolbarIcon(ToolbarPicture::PauseRunning);
-    paused_ = ToolbarIcon(ToolbarPicture::PausePaused);
-    soundOff_ = ToolbarIcon(ToolbarPicture::SoundOff);
-    soundOn_ = ToolbarIcon(ToolbarPicture::SoundOn);
+    running_ = toolbarPicture(ToolbarPicture::PauseRunning);
+    paused_ = toolbarPicture(ToolbarPicture::PausePaused);
+    soundOff_ = toolbarPicture(ToolbarPicture::SoundOff);
+    soundOn_ = toolbarPicture(ToolbarPicture::SoundOn);
     add(C::Reset, ToolbarPicture::Reset);
     add(C::Open, ToolbarPicture::Open);
     add(C::Save, ToolbarPicture::Save);

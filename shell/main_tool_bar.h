@@ -1,8 +1,10 @@
 #pragma once
 // The main window's toolbar: Reset, Open, Save | Pause, Full Screen, Sound |
-// Options, Fast-Forward (pressed while it runs). The buttons share the command actions (text, keys,
-// tooltip, status-bar help, enabled state); Full Screen shows itself pressed in full screen, while
-// Pause and Sound show their state by their image instead.
+// Options, Fast-Forward (pressed while it runs). The buttons share the command
+// actions (text, keys, tooltip, status-bar help, enabled state); Full Screen
+// shows itself pressed in full screen, while Pause and Sound show their state
+// by their image instead. The pictures come from the desktop's icon theme,
+// else drawn ones.
 #include <QIcon>
 #include <QToolBar>
 

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "shell/dialogs/file_commands.h"
+#include "shell/dialogs/notice_box.h"
 #include "shell/dialogs/tape_browser_dialog.h"
-#include "shell/notice_box.h"
 #include "shell/program.h"
 
 namespace quib {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/frame_mailbox.h"
+#include "desktop/frame_mailbox.h"
 #include "video/display_output.h"
 
 class QWidget;

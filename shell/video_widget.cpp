@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "desktop/key_translation.h"
 #include "input/key_mapping.h"
-#include "shell/key_translation.h"
 #include "shell/program.h"
 #include "shell/qt_host.h"
 #include "shell/window_picture_size.h"

@@ -12,7 +12,7 @@
 
 #include <map>
 
-#include "shell/frame_mailbox.h"
+#include "desktop/frame_mailbox.h"
 
 namespace quib {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "files/file_door.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
 #include "run/machine_frame.h"
 #include "run/start_machine.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 

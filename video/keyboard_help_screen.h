@@ -1,4 +1,7 @@
 #pragma once
+// The 48K keyboard picture that keyboard help shows in place of the screen.
+// It is generated at build time (tools/) and embedded; the video tick and
+// the redraw of a stopped machine draw it instead of screen memory.
 #include <cstdint>
 
 namespace quib {

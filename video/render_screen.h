@@ -1,4 +1,7 @@
 #pragma once
+// The paper-area renderer: turns the Spectrum's pixel and attribute bytes
+// into the frame bitmap's pixels. The video tick calls it once a frame, and
+// the redraw of a stopped machine when the screen must be drawn anew.
 #include <cstdint>
 
 #include "host/frame_bitmap.h"

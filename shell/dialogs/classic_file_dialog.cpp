@@ -109,7 +109,7 @@ ClassicFileDialog::ClassicFileDialog(QWidget* parent, const FileDialogSetup& set
     QString name = setup.initialName;
     int index = 0;
     if (!open) {
-        setup_.filterIndex = qBound(1, setup.filterIndex, int(kSaveAsFilters.size()));
+        setup_.filterIndex = qBound(1, setup.filterIndex, int(SaveAsFilters().size()));
         index = setup_.filterIndex - 1;
         name = QString::fromStdString(ProposedSaveAsName(setup.initialName.toStdString(),
                                                          setup_.filterIndex, setup.diskImage));

@@ -4,14 +4,11 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QSpinBox>
 
 #include "shell/dialogs/contention_timing.h"
 #include "shell/dialogs/dialog_owner.h"
-#include "shell/dialogs/poke_list.h"
-#include "shell/dialogs/up_down_arrows.h"
 
 namespace quib {
 
@@ -28,51 +25,35 @@ ContentionDialog::ContentionDialog(QWidget* parent, MachineState& m, ContentionT
     const uint32_t initial[3] = {values.startColumn, values.stopColumn, values.copyOffset};
     const int maxima[3] = {int(kMaxContentionColumn), int(kMaxContentionColumn),
                            int(kMaxCopyOffset)};
-    auto* digits =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(text, 0, 0, 1, 3);
+    grid->addWidget(text, 0, 0, 1, 2);
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(labels[i], this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = new QLineEdit(QString::number(initial[i]), this);
-        edit->setValidator(digits);
-        edit->setFixedWidth(6 * fontMetrics().horizontalAdvance(u'0'));
-        label->setBuddy(edit);
-        auto* arrows = new UpDownArrows(this);
-        connect(arrows, &UpDownArrows::stepped, this, [edit, max = maxima[i]](bool up) {
-            const int v = int(ReadPokeNumber(edit->text().toStdString()).value_or(0));
-            edit->setText(QString::number(qBound(0, v + (up ? 1 : -1), max)));
-        });
-        edits_[i] = edit;
+        auto* box = new QSpinBox(this);
+        box->setRange(0, maxima[i]);
+        box->setValue(int(qMin<uint32_t>(initial[i], uint32_t(maxima[i]))));
+        box->setAccelerated(true);
+        label->setBuddy(box);
+        boxes_[i] = box;
         grid->addWidget(label, i + 1, 0);
-        grid->addWidget(edit, i + 1, 1);
-        grid->addWidget(arrows, i + 1, 2);
+        grid->addWidget(box, i + 1, 1);
     }
     enhance_ = new QCheckBox(tr("Enhance the slow RAM effect"), this);
     enhance_->setChecked(values.enhance);
-    grid->addWidget(enhance_, 4, 0, 1, 3);
+    grid->addWidget(enhance_, 4, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ContentionDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ContentionDialog::reject);
-    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 2);
     CenterWhenShown(this);
 }
 
 void ContentionDialog::accept() {
-    // Each value is stored as soon as it is accepted; the first one out of
-    // range keeps the dialog open.
-    uint32_t* fields[3] = {&values_.startColumn, &values_.stopColumn, &values_.copyOffset};
-    const uint32_t maxima[3] = {kMaxContentionColumn, kMaxContentionColumn, kMaxCopyOffset};
-    for (int i = 0; i < 3; ++i) {
-        const auto n = ReadPokeNumber(edits_[i]->text().toStdString());
-        if (!n || *n > maxima[i]) {
-            edits_[i]->setFocus();
-            edits_[i]->selectAll();
-            return;
-        }
-        *fields[i] = *n;
-    }
+    // The boxes keep each number within its range.
+    values_.startColumn = uint32_t(boxes_[0]->value());
+    values_.stopColumn = uint32_t(boxes_[1]->value());
+    values_.copyOffset = uint32_t(boxes_[2]->value());
     values_.enhance = enhance_->isChecked();
     ApplyContentionTiming(m_, values_);
     QDialog::accept();

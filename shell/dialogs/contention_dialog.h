@@ -7,7 +7,7 @@
 #include "shell/dialogs/dialog_memory.h"
 
 class QCheckBox;
-class QLineEdit;
+class QSpinBox;
 
 namespace quib {
 
@@ -17,9 +17,10 @@ class ContentionDialog : public QDialog {
     // `values` are remembered for the run: OK stores each one it accepts.
     ContentionDialog(QWidget* parent, MachineState& m, ContentionTimingValues& values);
 
-    QLineEdit* startEdit() const { return edits_[0]; }
-    QLineEdit* stopEdit() const { return edits_[1]; }
-    QLineEdit* copyEdit() const { return edits_[2]; }
+    // The three numbers, spin boxes kept to their ranges.
+    QSpinBox* startBox() const { return boxes_[0]; }
+    QSpinBox* stopBox() const { return boxes_[1]; }
+    QSpinBox* copyBox() const { return boxes_[2]; }
     QCheckBox* enhanceBox() const { return enhance_; }
 
   public slots:
@@ -28,7 +29,7 @@ class ContentionDialog : public QDialog {
   private:
     MachineState& m_;
     ContentionTimingValues& values_;
-    QLineEdit* edits_[3] = {};
+    QSpinBox* boxes_[3] = {};
     QCheckBox* enhance_ = nullptr;
 };
 

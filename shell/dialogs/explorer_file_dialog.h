@@ -1,18 +1,19 @@
 #pragma once
-// The usual Open and Save As dialog: Qt's own file dialog with the program's
-// filter list, its check box (and, in full screen, a warning) in its layout,
-// and, for Save As, a file type change that rewrites the name's extension.
-#include <QFileDialog>
+// The usual Open and Save As dialog: Qt's own file dialog, shown inside a
+// dialog of ours that adds the check box (and, in full screen, a warning)
+// below it in a layout of its own. For Save As, a file type change rewrites
+// the name's extension. Only Qt's public file dialog interface is used, so a
+// Qt update cannot change it unnoticed.
+#include <QDialog>
 
 #include "shell/dialogs/file_dialog_setup.h"
 
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
+class QFileDialog;
 
 namespace quib {
 
-class ExplorerFileDialog : public QFileDialog {
+class ExplorerFileDialog : public QDialog {
     Q_OBJECT
   public:
     ExplorerFileDialog(QWidget* parent, const FileDialogSetup& setup);
@@ -21,16 +22,15 @@ class ExplorerFileDialog : public QFileDialog {
     int filterIndex() const; // 1-based
 
     QCheckBox* box() const { return box_; }
-    QComboBox* typeList() const { return types_; }
-    QLineEdit* nameEdit() const { return name_; }
+    QFileDialog* files() const { return files_; }
 
   private:
-    void typeChosen(int index);
+    void typeChosen(const QString& filter);
+    int filterNamed(const QString& text) const; // 0-based, -1 for none
 
     FileDialogSetup setup_;
+    QFileDialog* files_ = nullptr;
     QCheckBox* box_ = nullptr;
-    QComboBox* types_ = nullptr;
-    QLineEdit* name_ = nullptr;
 };
 
 } // namespace quib

@@ -37,10 +37,11 @@ bool ChooseFileToOpen(void*, std::string_view filter, std::string_view pattern,
                                  .join(u' ');
     QFileDialog dialog(DialogOwner());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows the filter's words alone.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setWindowTitle(QObject::tr("Open"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(description, patterns));
-    ShowFilterDescriptions(dialog, {description});
     if (!fileName.empty()) {
         const QFileInfo last(QString::fromStdString(fileName));
         dialog.setDirectory(last.absolutePath());

@@ -1,29 +1,31 @@
 #pragma once
 // The rules behind the Open and Save As dialogs, free of widgets: the filter
 // lists, the extension each Save As file type gives a name, and the name the
-// dialog proposes.
-#include <array>
+// dialog proposes. The patterns come from the file door's table of file kinds
+// (FileKinds), so the dialogs offer what the door opens.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quib {
 
 struct FileFilter {
-    const char* description; // shown as is, runs of spaces included
-    const char* pattern;     // patterns separated by ';'
+    std::string description; // shown as is, runs of spaces included
+    std::string pattern;     // patterns separated by ';'
 };
 
-extern const std::array<FileFilter, 10> kOpenFilters;
+// The Open dialog's filters; the first offers every kind the door opens.
+const std::vector<FileFilter>& OpenFilters();
 // Save As file types, numbered from 1 as the dialog's filter index.
-extern const std::array<FileFilter, 6> kSaveAsFilters;
+const std::vector<FileFilter>& SaveAsFilters();
 
 // The name Save As proposes when there is no current file.
 inline constexpr std::string_view kDefaultSaveName = "ZX Spectrum File";
 
 // The extension (with its dot) of Save As file type `filterIndex`; a disk
-// image is a ".cpd" when `diskImage` begins "NORM". Unknown indices give ".zxs".
+// image is a ".cpd" when `diskImage` is in the NORM format. Unknown indices give ".zxs".
 std::string SaveAsExtension(int filterIndex, std::span<const uint8_t> diskImage);
 
 // `name` with the extension of its file name replaced by `extension`, or

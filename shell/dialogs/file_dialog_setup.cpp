@@ -1,8 +1,6 @@
 #include "shell/dialogs/file_dialog_setup.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFileDialog>
 
 #include "shell/dialogs/file_dialog_rules.h"
 #include "shell/dialogs/help_context.h"
@@ -11,9 +9,8 @@ namespace quib {
 
 namespace {
 
-std::span<const FileFilter> filtersOf(FileDialogMode mode) {
-    if (mode == FileDialogMode::Open) return kOpenFilters;
-    return kSaveAsFilters;
+const std::vector<FileFilter>& filtersOf(FileDialogMode mode) {
+    return mode == FileDialogMode::Open ? OpenFilters() : SaveAsFilters();
 }
 
 } // namespace
@@ -38,28 +35,21 @@ QString FileDialogWarning(FileDialogMode mode) {
 QStringList FilterPatterns(FileDialogMode mode, int index) {
     const auto filters = filtersOf(mode);
     if (index < 0 || size_t(index) >= filters.size()) return {};
-    return QString::fromLatin1(filters[size_t(index)].pattern).split(u';', Qt::SkipEmptyParts);
+    return QString::fromStdString(filters[size_t(index)].pattern).split(u';', Qt::SkipEmptyParts);
 }
 
 QStringList QtNameFilters(FileDialogMode mode) {
     QStringList list;
     const auto filters = filtersOf(mode);
     for (size_t i = 0; i < filters.size(); ++i)
-        list << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(filters[i].description),
+        list << QStringLiteral("%1 (%2)").arg(QString::fromStdString(filters[i].description),
                                               FilterPatterns(mode, int(i)).join(u' '));
     return list;
 }
 
-void ShowFilterDescriptions(QFileDialog& dialog, const QStringList& descriptions) {
-    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    if (!types) return;
-    for (int i = 0; i < types->count() && i < descriptions.size(); ++i)
-        types->setItemText(i, descriptions[i]);
-}
-
 QStringList FilterDescriptions(FileDialogMode mode) {
     QStringList list;
-    for (const FileFilter& f : filtersOf(mode)) list << QString::fromLatin1(f.description);
+    for (const FileFilter& f : filtersOf(mode)) list << QString::fromStdString(f.description);
     return list;
 }
 

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class QCheckBox;
-class QFileDialog;
 class QWidget;
 
 namespace quib {
@@ -35,13 +34,11 @@ QString FileDialogWarning(FileDialogMode mode);
 // every click (also when the dialog is cancelled), with its context help.
 QCheckBox* MakeFileDialogBox(QWidget* dialog, const FileDialogSetup& setup);
 
-// The filters in Qt's form ("description (pattern pattern)") and the
-// descriptions exactly as they are to be shown.
+// The filters in Qt's form ("description (pattern pattern)"; Qt's dialog
+// shows the description with its blanks squeezed) and the descriptions
+// exactly as the classic dialog shows them.
 QStringList QtNameFilters(FileDialogMode mode);
 QStringList FilterDescriptions(FileDialogMode mode);
-// Qt's file dialog lists a filter as "description (patterns)", blanks
-// squeezed; this makes its list show `descriptions` exactly instead.
-void ShowFilterDescriptions(QFileDialog& dialog, const QStringList& descriptions);
 
 // Patterns of filter `index` (0-based) as a list ("*.tap", "*.blk").
 QStringList FilterPatterns(FileDialogMode mode, int index);

@@ -1,27 +1,39 @@
 #include "shell/dialogs/poke_dialog.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include "machine/machine_state.h"
 #include "shell/dialogs/dialog_owner.h"
-#include "shell/dialogs/up_down_arrows.h"
 
 namespace quib {
 
 namespace {
 
-uint32_t nowMs() {
-    return uint32_t(QDateTime::currentMSecsSinceEpoch());
-}
+// The address field: any address may be typed (Poke refuses those outside
+// the RAM), but the arrows stay within the RAM.
+class AddressBox : public QSpinBox {
+  public:
+    explicit AddressBox(QWidget* parent) : QSpinBox(parent) { setRange(0, 65535); }
+    void stepBy(int steps) override {
+        setValue(qBound(int(kFirstRamAddress), value() + steps * singleStep(), maximum()));
+        selectAll();
+    }
+
+  protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled enabled = StepNone;
+        if (value() < maximum()) enabled |= StepUpEnabled;
+        if (value() != int(kFirstRamAddress)) enabled |= StepDownEnabled;
+        return enabled;
+    }
+};
 
 QTableWidgetItem* cell(uint32_t n) {
     auto* item = new QTableWidgetItem(QString::number(n));
@@ -37,17 +49,14 @@ PokeDialog::PokeDialog(QWidget* parent, MachineState& m) : QDialog(parent), m_(m
                                "finished or Cancel to abort at any time."),
                             this);
     text->setWordWrap(true);
-    auto* digits =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
-    address_ = new QLineEdit(QStringLiteral("16384"), this);
-    address_->setValidator(digits);
-    value_ = new QLineEdit(QStringLiteral("0"), this);
-    value_->setValidator(digits);
-    const int em = fontMetrics().horizontalAdvance(u'0');
-    address_->setFixedWidth(9 * em);
-    value_->setFixedWidth(9 * em);
-    addressArrows_ = new UpDownArrows(this);
-    valueArrows_ = new UpDownArrows(this);
+    address_ = new AddressBox(this);
+    address_->setValue(int(kFirstRamAddress));
+    value_ = new QSpinBox(this);
+    value_->setRange(0, 255);
+    for (QSpinBox* box : {address_, value_}) {
+        box->setAccelerated(true); // held, the arrows speed up
+        box->setMinimumWidth(box->sizeHint().width() + 3 * fontMetrics().horizontalAdvance(u'0'));
+    }
     auto* addressLabel = new QLabel(tr("Address:"), this);
     addressLabel->setBuddy(address_);
     auto* valueLabel = new QLabel(tr("Value:"), this);
@@ -81,38 +90,25 @@ PokeDialog::PokeDialog(QWidget* parent, MachineState& m) : QDialog(parent), m_(m
     connect(buttons, &QDialogButtonBox::accepted, this, &PokeDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PokeDialog::reject);
     connect(poke_, &QPushButton::clicked, this, &PokeDialog::pokeClicked);
-    connect(addressArrows_, &UpDownArrows::stepped, this, &PokeDialog::stepAddress);
-    connect(valueArrows_, &UpDownArrows::stepped, this, &PokeDialog::stepValue);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(text, 0, 0, 1, 6);
+    grid->addWidget(text, 0, 0, 1, 5);
     grid->addWidget(addressLabel, 1, 0);
     grid->addWidget(address_, 1, 1);
-    grid->addWidget(addressArrows_, 1, 2);
-    grid->addWidget(valueLabel, 1, 3, Qt::AlignRight);
-    grid->addWidget(value_, 1, 4);
-    grid->addWidget(valueArrows_, 1, 5);
-    grid->addWidget(poke_, 1, 6);
-    grid->addWidget(table_, 2, 0, 1, 7);
-    grid->addWidget(buttons, 0, 7, 3, 1, Qt::AlignTop);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(valueLabel, 1, 2, Qt::AlignRight);
+    grid->addWidget(value_, 1, 3);
+    grid->addWidget(poke_, 1, 4);
+    grid->addWidget(table_, 2, 0, 1, 5);
+    grid->addWidget(buttons, 0, 5, 3, 1, Qt::AlignTop);
+    grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
     CenterWhenShown(this);
 }
 
-void PokeDialog::stepAddress(bool up) {
-    const uint32_t step = stepper_.step(nowMs());
-    address_->setText(QString::number(SteppedAddress(address_->text().toStdString(), up, step)));
-}
-
-void PokeDialog::stepValue(bool up) {
-    const int v = int(ReadPokeNumber(value_->text().toStdString()).value_or(0));
-    value_->setText(QString::number(qBound(0, v + (up ? 1 : -1), 255)));
-}
-
 void PokeDialog::pokeClicked() {
-    const auto address = PokeAddress(address_->text().toStdString());
-    const auto value = PokeValue(value_->text().toStdString());
+    // As typed: an address outside the RAM is refused, not corrected.
+    const auto address = PokeAddress(address_->cleanText().toStdString());
+    const auto value = PokeValue(value_->cleanText().toStdString());
     if (!address || !value) return;
     const size_t before = pokes_.size();
     const int row = AddPoke(pokes_, {*address, *value});

@@ -6,13 +6,11 @@
 
 #include "shell/dialogs/poke_list.h"
 
-class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace quib {
-
-class UpDownArrows;
 
 class PokeDialog : public QDialog {
     Q_OBJECT
@@ -20,13 +18,12 @@ class PokeDialog : public QDialog {
     PokeDialog(QWidget* parent, MachineState& m);
 
     const std::vector<Poke>& pokes() const { return pokes_; }
-    QLineEdit* addressEdit() const { return address_; }
-    QLineEdit* valueEdit() const { return value_; }
+    // The fields, spin boxes whose arrows repeat faster while held.
+    QSpinBox* addressBox() const { return address_; }
+    QSpinBox* valueBox() const { return value_; }
     QPushButton* pokeButton() const { return poke_; }
     QPushButton* okButton() const { return ok_; }
     QTableWidget* table() const { return table_; }
-    UpDownArrows* addressArrows() const { return addressArrows_; }
-    UpDownArrows* valueArrows() const { return valueArrows_; }
 
     void pokeClicked();
 
@@ -34,16 +31,10 @@ class PokeDialog : public QDialog {
     void accept() override;
 
   private:
-    void stepAddress(bool up);
-    void stepValue(bool up);
-
     MachineState& m_;
     std::vector<Poke> pokes_;
-    AddressStepper stepper_;
-    QLineEdit* address_ = nullptr;
-    QLineEdit* value_ = nullptr;
-    UpDownArrows* addressArrows_ = nullptr;
-    UpDownArrows* valueArrows_ = nullptr;
+    QSpinBox* address_ = nullptr;
+    QSpinBox* value_ = nullptr;
     QPushButton* poke_ = nullptr;
     QPushButton* ok_ = nullptr;
     QTableWidget* table_ = nullptr;

@@ -19,7 +19,7 @@ std::optional<uint32_t> ReadPokeNumber(std::string_view text) {
 
 std::optional<uint16_t> PokeAddress(std::string_view text) {
     const auto n = ReadPokeNumber(text);
-    if (!n || *n < 16384 || *n > 65535) return std::nullopt;
+    if (!n || *n < kFirstRamAddress || *n > 65535) return std::nullopt;
     return uint16_t(*n);
 }
 
@@ -43,22 +43,6 @@ int AddPoke(std::vector<Poke>& pokes, Poke poke) {
 
 void WritePokes(MachineState& m, const std::vector<Poke>& pokes) {
     for (const Poke& p : pokes) m.memory.map.writeByte(p.address, p.value);
-}
-
-uint32_t AddressStepper::step(uint32_t nowMs) {
-    const bool quick = started_ && nowMs - last_ < 200;
-    if (!quick) runStart_ = nowMs;
-    started_ = true;
-    last_ = nowMs;
-    return quick && nowMs - runStart_ > 2000 ? 100 : 1;
-}
-
-uint32_t SteppedAddress(std::string_view text, bool up, uint32_t step) {
-    const uint32_t address = ReadPokeNumber(text).value_or(0);
-    const uint32_t moved = up ? address + step : address - step;
-    if (moved < 16384) return 16384;
-    if (moved > 65535) return 65535;
-    return moved;
 }
 
 } // namespace quib

@@ -22,6 +22,9 @@ struct Poke {
 // 0); nothing for a negative number or one too large to hold.
 std::optional<uint32_t> ReadPokeNumber(std::string_view text);
 
+// The first address a poke may write: the RAM's.
+inline constexpr uint32_t kFirstRamAddress = 16384;
+
 // The address text must give 16384-65535, the value text 0-255.
 std::optional<uint16_t> PokeAddress(std::string_view text);
 std::optional<uint8_t> PokeValue(std::string_view text);
@@ -32,22 +35,5 @@ int AddPoke(std::vector<Poke>& pokes, Poke poke);
 
 // Writes the pokes, in list order, through the write map.
 void WritePokes(MachineState& m, const std::vector<Poke>& pokes);
-
-// The address arrows: each notification steps by 1, or by 100 when it comes
-// within 200 ms of the previous one and that run of quick notifications
-// began more than 2000 ms ago.
-class AddressStepper {
-  public:
-    uint32_t step(uint32_t nowMs);
-
-  private:
-    bool started_ = false;
-    uint32_t last_ = 0;
-    uint32_t runStart_ = 0;
-};
-
-// The address after an arrow: `up` adds the step, down subtracts it, in
-// unsigned arithmetic, then the result is kept to 16384-65535.
-uint32_t SteppedAddress(std::string_view text, bool up, uint32_t step);
 
 } // namespace quib

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "disk/disk_state.h"
 #include "machine/reset.h"
 #include "run/start_machine.h"
 #include "tests/disk/disk_fixture.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 namespace {

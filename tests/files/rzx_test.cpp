@@ -17,7 +17,7 @@
 #include "files/zlib_stream.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/scratch_dir.h"
-#include "tools/quibrun/typing.h"
+#include "automation/typing.h"
 
 namespace quib::test {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
 #include "files/scr.h"
 #include "files/sna.h"
 #include "files/z80_snapshot.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/quibrun_command.h"
 #include "tests/scratch_dir.h"
-#include "tools/quibrun/screen_text.h"
 
 namespace quib::test {
 namespace {

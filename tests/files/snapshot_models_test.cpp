@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "files/file_door.h"
 #include "files/z80_snapshot.h"
 #include "tests/files/notice_log.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/scratch_dir.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 namespace {

@@ -1,5 +1,5 @@
 // PC keys by name, as quibrun --keys reads and presses them.
-#include "tools/quibrun/pc_keys.h"
+#include "automation/pc_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "input/key_mapping.h"
 #include "input/pc_typing.h"
 #include "machine/reset.h"
 #include "platform/headless_input.h"
 #include "run/start_machine.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "machine/reset.h"
 #include "run/start_machine.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/wav_file.h"
 #include "tests/machine/machine_fixture.h"
-#include "tools/quibrun/wav_file.h"
 
 #include "tests/quibrun_command.h"
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "machine/roms.h"
 #include "tests/machine/machine_fixture.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
 #include "machine/rom_images.h"
 #include "machine/roms.h"
 #include "tests/machine/machine_fixture.h"
-#include "tools/quibrun/screen_text.h"
 
 namespace quib::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "machine/ports.h"
 #include "machine/reset.h"
@@ -21,7 +22,6 @@
 #include "tests/platform/sdl_audio_driver.h"
 #include "tests/scratch_dir.h"
 #include "tests/sound/tone.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "automation/screen_text.h"
 #include "platform/headless_host.h"
 #include "run/standard_frame_steps.h"
-#include "tools/quibrun/screen_text.h"
 
 namespace quib {
 namespace {

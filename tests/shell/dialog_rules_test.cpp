@@ -2,8 +2,10 @@
 // timing, the model, window size and joystick lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "files/file_door.h"
 #include "machine/contention.h"
 #include "machine/reset.h"
 #include "shell/dialogs/contention_timing.h"
@@ -49,17 +51,45 @@ TEST(SaveAsName, FollowsTheFilterIndexAndTheCurrentFile) {
 }
 
 TEST(SaveAsName, FiltersAreTheListedOnesInOrder) {
-    EXPECT_STREQ(kOpenFilters[3].description, "ZX Spectrum Tape Images         (*.tap)");
-    EXPECT_STREQ(kOpenFilters[3].pattern, "*.blk;*.tap;*.tzx");
-    // Later formats come after the listed filters, which keep their places.
-    EXPECT_STREQ(kOpenFilters[5].pattern, "*.zip");
-    EXPECT_STREQ(kSaveAsFilters[0].description, "ZX Spectrum RIFF File");
-    EXPECT_STREQ(kSaveAsFilters[3].pattern, "*.dsk;*.cpd");
-    // Later formats come after the existing ones, whose indexes stay.
-    EXPECT_STREQ(kSaveAsFilters[5].pattern, "*.szx");
-    EXPECT_STREQ(kOpenFilters[6].pattern, "*.szx");
-    EXPECT_STREQ(kOpenFilters[7].pattern, "*.rzx");
-    EXPECT_STREQ(kOpenFilters[8].pattern, "*.csw;*.pzx;*.wav");
+    ASSERT_EQ(OpenFilters().size(), 9u);
+    EXPECT_EQ(OpenFilters()[3].description, "ZX Spectrum Tape Images         (*.tap)");
+    EXPECT_EQ(OpenFilters()[3].pattern, "*.blk;*.tap;*.tzx");
+    EXPECT_EQ(OpenFilters()[4].pattern, "*.cpd;*.dsk;*.p3d");
+    ASSERT_EQ(SaveAsFilters().size(), 6u);
+    EXPECT_EQ(SaveAsFilters()[0].description, "ZX Spectrum RIFF File");
+    EXPECT_EQ(SaveAsFilters()[3].pattern, "*.dsk;*.cpd");
+    // Later formats come after the listed ones, whose indexes stay.
+    EXPECT_EQ(OpenFilters()[6].pattern, "*.szx");
+    EXPECT_EQ(OpenFilters()[7].pattern, "*.rzx");
+    EXPECT_EQ(OpenFilters()[8].pattern, "*.pzx;*.csw;*.wav");
+    EXPECT_EQ(SaveAsFilters()[5].pattern, "*.szx");
+}
+
+// The dialogs offer what the file door opens: the first Open filter lists
+// every extension the door knows, and every extension a filter lists or
+// Save As gives is one the door takes for that filter's kind.
+TEST(SaveAsName, FiltersAgreeWithTheFileDoor) {
+    const std::string all = ";" + OpenFilters()[0].pattern + ";";
+    for (const char* name :
+         {"a.p3d", "a.dsk", "a.cpd", "a.tzx", "a.zxs", "a.slt", "a.scr", "a.zip", "a.blk", "a.szx",
+          "a.rzx", "a.pzx", "a.csw", "a.wav"}) {
+        ASSERT_NE(FileTypeOf(name), FileType::None) << name;
+        EXPECT_NE(all.find(std::string(";*") + (name + 1) + ";"), std::string::npos) << name;
+    }
+    const FileType saved[] = {FileType::Riff, FileType::Sna, FileType::Z80,
+                              FileType::Disk, FileType::Tap, FileType::Szx};
+    for (int index = 1; index <= 6; ++index) {
+        SCOPED_TRACE(index);
+        for (const auto* disk : {&kDskDisk, &kNormDisk})
+            EXPECT_EQ(FileTypeOf("a" + SaveAsExtension(index, *disk)), saved[index - 1]);
+        std::string pattern = SaveAsFilters()[size_t(index - 1)].pattern;
+        for (size_t at = 0; at < pattern.size();) {
+            const size_t end = std::min(pattern.find(';', at), pattern.size());
+            EXPECT_EQ(FileTypeOf("a" + pattern.substr(at + 1, end - at - 1)), saved[index - 1])
+                << pattern;
+            at = end + 1;
+        }
+    }
 }
 
 TEST(Poke, NumbersAddressesAndValues) {
@@ -92,24 +122,6 @@ TEST(Poke, AnAddressListedTwiceKeepsOneRowWithTheNewValue) {
     for (uint16_t a = 0; pokes.size() < kMaxPokes; ++a) AddPoke(pokes, {uint16_t(20000 + a), 7});
     EXPECT_EQ(AddPoke(pokes, {30000, 1}), -1) << "a 21st address";
     EXPECT_EQ(AddPoke(pokes, {16384, 9}), 0) << "a listed one still changes";
-}
-
-TEST(Poke, ArrowStepsGrowAfterTwoSecondsOfQuickRepeats) {
-    AddressStepper stepper;
-    EXPECT_EQ(stepper.step(1000), 1u);
-    uint32_t t = 1000;
-    for (; t < 3000; t += 50) EXPECT_EQ(stepper.step(t + 50), 1u) << t;
-    EXPECT_EQ(stepper.step(t + 50 + 10), 100u) << "held beyond 2 s";
-    EXPECT_EQ(stepper.step(t + 60 + 200), 1u) << "a pause of 200 ms starts a new run";
-}
-
-TEST(Poke, ArrowsNeverLeaveTheRam) {
-    EXPECT_EQ(SteppedAddress("16384", false, 1), 16384u);
-    EXPECT_EQ(SteppedAddress("16450", false, 100), 16384u);
-    EXPECT_EQ(SteppedAddress("65535", true, 1), 65535u);
-    EXPECT_EQ(SteppedAddress("65500", true, 100), 65535u);
-    EXPECT_EQ(SteppedAddress("20000", true, 100), 20100u);
-    EXPECT_EQ(SteppedAddress("0", false, 1), 65535u) << "unsigned wrap, then the top";
 }
 
 TEST(Tips, WrapAndTheStartupSetting) {

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
+#include "host/host.h"
 #include "machine/reset.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/classic_file_dialog.h"
@@ -19,6 +21,7 @@
 #include "shell/dialogs/explorer_file_dialog.h"
 #include "shell/dialogs/help_window.h"
 #include "shell/dialogs/joystick_properties_dialog.h"
+#include "shell/dialogs/notice_box.h"
 #include "shell/dialogs/options_dialog.h"
 #include "shell/dialogs/poke_dialog.h"
 #include "shell/dialogs/properties_dialog.h"
@@ -107,16 +110,21 @@ int main(int argc, char** argv) {
         w.settings.bModelX = 1;
         w.memory.optionsStartPage = name.mid(8).toInt();
         dialog = std::make_unique<OptionsDialog>(nullptr, *options, w.memory);
-    } else if (name == QLatin1String("about"))
+    } else if (name == QLatin1String("notice"))
+        dialog = std::make_unique<NoticeBox>(
+            nullptr, QStringLiteral("quib"),
+            QStringLiteral("ERROR: Unable to open file.\n\n/home/user/games/missing.tap"),
+            NoticeOfferDontShowAgain);
+    else if (name == QLatin1String("about"))
         dialog = std::make_unique<AboutDialog>(nullptr, false);
     else if (name == QLatin1String("poke")) {
         auto* poke = new PokeDialog(nullptr, *w.m);
         for (const char* a : {"16384", "23560", "40000"}) {
-            poke->addressEdit()->setText(QLatin1String(a));
-            poke->valueEdit()->setText(QStringLiteral("255"));
+            poke->addressBox()->setValue(QString::fromLatin1(a).toInt());
+            poke->valueBox()->setValue(255);
             poke->pokeClicked();
         }
-        poke->addressEdit()->setText(QStringLiteral("16384"));
+        poke->addressBox()->setValue(16384);
         dialog.reset(poke);
     } else if (name == QLatin1String("properties"))
         dialog = std::make_unique<PropertiesDialog>(nullptr, w.details, Model128);

@@ -40,7 +40,7 @@ start() {
 
 names="open open_fullscreen open_classic saveas saveas_classic saveas_fullscreen
 options_0 options_1 options_2 options_3 options_4 options_5 options_6 options_7
-about poke properties tips ula tape_tap tape_tzx joystick help help_keyboard help_options
+about notice poke properties tips ula tape_tap tape_tzx joystick help help_keyboard help_options
 help_search"
 for scale in 1 2; do
     for name in $names; do

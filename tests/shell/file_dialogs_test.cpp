@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,22 +31,39 @@ FileDialogSetup saveAs(std::atomic<int32_t>& box, const QString& name, int index
     return setup;
 }
 
+// The name field and the type list as the user meets them. Qt's dialog is
+// reached by its children's names here only, to act as the user would.
+QLineEdit* nameEdit(ClassicFileDialog& d) {
+    return d.nameEdit();
+}
+QComboBox* typeList(ClassicFileDialog& d) {
+    return d.typeList();
+}
+QLineEdit* nameEdit(ExplorerFileDialog& d) {
+    return d.files()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+QComboBox* typeList(ExplorerFileDialog& d) {
+    return d.files()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
 template <class Dialog> void typeChangeRewritesTheName() {
     std::atomic<int32_t> box{1};
     Dialog dialog(nullptr, saveAs(box, QStringLiteral("game.zxs"), 2));
-    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("game.sna"));
+    ASSERT_NE(nameEdit(dialog), nullptr);
+    ASSERT_NE(typeList(dialog), nullptr);
+    EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("game.sna"));
     EXPECT_EQ(dialog.filterIndex(), 2);
     // Down three times: from the 48K image to the tape image, through the disk image.
-    QTest::keyClick(dialog.typeList(), Qt::Key_Down);
-    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("game.z80"));
-    QTest::keyClick(dialog.typeList(), Qt::Key_Down);
-    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("game.cpd")) << "a NORM disk";
-    QTest::keyClick(dialog.typeList(), Qt::Key_Down);
-    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("game.tap"));
+    QTest::keyClick(typeList(dialog), Qt::Key_Down);
+    EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("game.z80"));
+    QTest::keyClick(typeList(dialog), Qt::Key_Down);
+    EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("game.cpd")) << "a NORM disk";
+    QTest::keyClick(typeList(dialog), Qt::Key_Down);
+    EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("game.tap"));
     EXPECT_EQ(dialog.filterIndex(), 5);
-    dialog.nameEdit()->setText(QStringLiteral("noextension"));
-    QTest::keyClick(dialog.typeList(), Qt::Key_Up);
-    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("noextension.cpd"));
+    nameEdit(dialog)->setText(QStringLiteral("noextension"));
+    QTest::keyClick(typeList(dialog), Qt::Key_Up);
+    EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("noextension.cpd"));
 }
 
 TEST(FileDialogs, SaveAsTypeChangeRewritesTheExtension) {
@@ -83,21 +102,39 @@ TEST(FileDialogs, ATickChangesTheSettingEvenWhenCancelled) {
     }
 }
 
-TEST(FileDialogs, FilterListReadsExactlyWithItsBlanks) {
+// The classic dialog lists the descriptions exactly, blanks and all; Qt's
+// shows their words, and the patterns behind both are the file door's.
+TEST(FileDialogs, FilterListsShowTheDescriptions) {
     std::atomic<int32_t> box{1};
     FileDialogSetup setup;
     setup.boxSetting = &box;
-    ExplorerFileDialog dialog(nullptr, setup);
-    ASSERT_NE(dialog.typeList(), nullptr);
-    ASSERT_EQ(dialog.typeList()->count(), 10);
-    EXPECT_EQ(dialog.typeList()->itemText(1),
+    ClassicFileDialog classic(nullptr, setup);
+    ASSERT_EQ(classic.typeList()->count(), 9);
+    EXPECT_EQ(classic.typeList()->itemText(1),
               QStringLiteral("ZX Spectrum RIFF Files              (*.zx*)"));
-    EXPECT_EQ(dialog.typeList()->itemText(0), QStringLiteral("ZX Spectrum Files"));
-    // Later formats come after the listed filters.
-    EXPECT_EQ(dialog.typeList()->itemText(6),
-              QStringLiteral("ZX Spectrum SZX Snapshots          (*.szx)"));
-    EXPECT_EQ(dialog.typeList()->itemText(8),
-              QStringLiteral("ZX Spectrum Tape Recordings     (*.pzx;*.csw;*.wav)"));
+    ExplorerFileDialog dialog(nullptr, setup);
+    ASSERT_NE(typeList(dialog), nullptr);
+    ASSERT_EQ(typeList(dialog)->count(), 9);
+    EXPECT_EQ(typeList(dialog)->itemText(0), QStringLiteral("ZX Spectrum Files"));
+    EXPECT_EQ(typeList(dialog)->itemText(1), QStringLiteral("ZX Spectrum RIFF Files (*.zx*)"));
+    EXPECT_TRUE(dialog.files()->nameFilters().value(4).contains(QLatin1String("*.p3d")));
+}
+
+// OK in Qt's dialog ends ours, with the file chosen.
+TEST(FileDialogs, QtDialogOpensTheChosenFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath(QStringLiteral("disk.p3d")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    std::atomic<int32_t> box{1};
+    FileDialogSetup setup;
+    setup.boxSetting = &box;
+    setup.initialName = f.fileName();
+    ExplorerFileDialog dialog(nullptr, setup);
+    QTimer::singleShot(0, [&] { QTest::keyClick(nameEdit(dialog), Qt::Key_Return); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosenFile(), f.fileName());
 }
 
 template <class Dialog> void fullScreenWarnsAndHasNoHelp(FileDialogMode mode, const char* words) {

@@ -1,4 +1,4 @@
-#include "shell/notice_box.h"
+#include "shell/dialogs/notice_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

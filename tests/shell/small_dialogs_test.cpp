@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -21,21 +22,21 @@
 #include "shell/dialogs/poke_dialog.h"
 #include "shell/dialogs/properties_dialog.h"
 #include "shell/dialogs/tip_dialog.h"
-#include "shell/dialogs/up_down_arrows.h"
 #include "tests/shell/dialog_test_support.h"
 
 namespace quib {
 namespace {
 
-void typeInto(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+// Replaces the text of a field or a spin box as the user would.
+template <class Field> void typeInto(Field* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
 }
 
 void poke(PokeDialog& d, const QString& address, const QString& value) {
-    typeInto(d.addressEdit(), address);
-    typeInto(d.valueEdit(), value);
+    typeInto(d.addressBox(), address);
+    typeInto(d.valueBox(), value);
     QTest::mouseClick(d.pokeButton(), Qt::LeftButton);
 }
 
@@ -43,7 +44,7 @@ TEST(PokeDialog, SameAddressTwiceGivesOneRowAndOkWritesTheNewValue) {
     auto m = test::ResetSpectrum(Model48K);
     m->memory.map.writeByte(16384, 0x55);
     PokeDialog d(nullptr, *m);
-    EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("16384"));
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("16384"));
     EXPECT_FALSE(d.okButton()->isEnabled());
     poke(d, QStringLiteral("16384"), QStringLiteral("255"));
     poke(d, QStringLiteral("16384"), QStringLiteral("0"));
@@ -61,9 +62,13 @@ TEST(PokeDialog, AddressesOutsideTheRamAreRefused) {
     auto m = test::ResetSpectrum(Model48K);
     PokeDialog d(nullptr, *m);
     for (const char* address : {"16383", "65536", "0", ""}) poke(d, QLatin1String(address), "1");
-    poke(d, QStringLiteral("16384"), QStringLiteral("256"));
     EXPECT_EQ(d.table()->rowCount(), 0);
     EXPECT_FALSE(d.okButton()->isEnabled());
+    // A value beyond a byte cannot be typed; an address beyond the memory neither.
+    typeInto(d.valueBox(), QStringLiteral("256"));
+    EXPECT_EQ(d.valueBox()->text(), QStringLiteral("25"));
+    typeInto(d.addressBox(), QStringLiteral("65536"));
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("6553"));
 }
 
 TEST(PokeDialog, TheTwentiethPokeDisablesPokeAndCancelWritesNothing) {
@@ -79,19 +84,25 @@ TEST(PokeDialog, TheTwentiethPokeDisablesPokeAndCancelWritesNothing) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(m->memory.map.readByte(uint16_t(30000 + i)), 0);
 }
 
-TEST(PokeDialog, ArrowsStepTheAddressWithinTheRam) {
+TEST(PokeDialog, ArrowsStepTheAddressWithinTheRamAndSpeedUpWhenHeld) {
     auto m = test::ResetSpectrum(Model48K);
     PokeDialog d(nullptr, *m);
-    QTest::mouseClick(d.addressArrows()->upButton(), Qt::LeftButton);
-    EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("16385"));
-    QTest::qWait(250); // a new run
-    QTest::mouseClick(d.addressArrows()->downButton(), Qt::LeftButton);
-    QTest::qWait(250);
-    QTest::mouseClick(d.addressArrows()->downButton(), Qt::LeftButton);
-    EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("16384"));
-    typeInto(d.valueEdit(), QStringLiteral("255"));
-    QTest::mouseClick(d.valueArrows()->upButton(), Qt::LeftButton);
-    EXPECT_EQ(d.valueEdit()->text(), QStringLiteral("255"));
+    EXPECT_TRUE(d.addressBox()->isAccelerated());
+    EXPECT_TRUE(d.valueBox()->isAccelerated());
+    QTest::keyClick(d.addressBox(), Qt::Key_Up);
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("16385"));
+    QTest::keyClick(d.addressBox(), Qt::Key_Down);
+    QTest::keyClick(d.addressBox(), Qt::Key_Down);
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("16384"));
+    typeInto(d.addressBox(), QStringLiteral("100"));
+    QTest::keyClick(d.addressBox(), Qt::Key_Down);
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("16384")) << "from the ROM into the RAM";
+    typeInto(d.addressBox(), QStringLiteral("65535"));
+    QTest::keyClick(d.addressBox(), Qt::Key_Up);
+    EXPECT_EQ(d.addressBox()->text(), QStringLiteral("65535"));
+    typeInto(d.valueBox(), QStringLiteral("255"));
+    QTest::keyClick(d.valueBox(), Qt::Key_Up);
+    EXPECT_EQ(d.valueBox()->text(), QStringLiteral("255"));
 }
 
 TEST(TipDialog, WrapsAfterTheLastTipAndRemembersTheNext) {
@@ -118,27 +129,24 @@ TEST(TipDialog, WrapsAfterTheLastTipAndRemembersTheNext) {
     EXPECT_FALSE(d.showAtStartupBox()->isChecked());
 }
 
-TEST(ContentionDialog, OutOfRangeKeepsItOpenWithEarlierValuesStored) {
+TEST(ContentionDialog, NumbersStayInRangeAndOkRebuildsTheTable) {
     auto m = test::ResetSpectrum(Model48K);
     const ContentionTable own = m->contention;
     ContentionTimingValues values;
     ContentionDialog d(nullptr, *m, values);
-    EXPECT_EQ(d.startEdit()->text(), QStringLiteral("4"));
-    EXPECT_EQ(d.copyEdit()->text(), QStringLiteral("56"));
-    typeInto(d.startEdit(), QStringLiteral("10"));
-    typeInto(d.stopEdit(), QStringLiteral("201"));
-    d.show();
-    d.accept();
-    EXPECT_TRUE(d.isVisible()) << "stays open";
-    EXPECT_EQ(values.startColumn, 10u);
-    EXPECT_EQ(values.stopColumn, 132u);
-    EXPECT_TRUE(m->contention == own) << "nothing rebuilt";
-    typeInto(d.stopEdit(), QStringLiteral("200"));
-    typeInto(d.copyEdit(), QStringLiteral("221"));
-    d.accept();
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(values.stopColumn, 200u);
-    typeInto(d.copyEdit(), QStringLiteral("0"));
+    EXPECT_EQ(d.startBox()->text(), QStringLiteral("4"));
+    EXPECT_EQ(d.copyBox()->text(), QStringLiteral("56"));
+    typeInto(d.startBox(), QStringLiteral("10"));
+    // Out of range cannot be typed: the box refuses the last digit.
+    typeInto(d.stopBox(), QStringLiteral("201"));
+    EXPECT_EQ(d.stopBox()->text(), QStringLiteral("20"));
+    typeInto(d.copyBox(), QStringLiteral("221"));
+    EXPECT_EQ(d.copyBox()->text(), QStringLiteral("22"));
+    EXPECT_TRUE(m->contention == own) << "nothing rebuilt before OK";
+    typeInto(d.stopBox(), QStringLiteral("200"));
+    QTest::keyClick(d.stopBox(), Qt::Key_Up);
+    EXPECT_EQ(d.stopBox()->text(), QStringLiteral("200")) << "the arrows stop at the top";
+    typeInto(d.copyBox(), QStringLiteral("0"));
     QTest::mouseClick(d.enhanceBox(), Qt::LeftButton);
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "automation/typing.h"
+#include "automation/wav_file.h"
 #include "core/z80.h"
 #include "run/start_machine.h"
 #include "sound/ay.h"
@@ -14,8 +16,6 @@
 #include "tests/scratch_dir.h"
 #include "tests/sound/sound_rig.h"
 #include "tests/sound/tone.h"
-#include "tools/quibrun/typing.h"
-#include "tools/quibrun/wav_file.h"
 
 namespace quib::test {
 namespace {

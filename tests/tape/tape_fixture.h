@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "files/file_door.h"
 #include "machine/reset.h"
@@ -23,8 +25,6 @@
 #include "tape/tzx_player.h"
 #include "tests/machine_rigs.h"
 #include "tests/tape/tape_bytes.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib::test {
 

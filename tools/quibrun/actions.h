@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "automation/pc_keys.h"
+#include "automation/typing.h"
 #include "files/file_door.h"
-#include "tools/quibrun/pc_keys.h"
 #include "tools/quibrun/runner.h"
-#include "tools/quibrun/typing.h"
 
 namespace quibrun {
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/pc_keys.h"
+#include "automation/screen_text.h"
+#include "automation/typing.h"
 #include "core/z80.h"
 #include "input/joystick.h"
 #include "input/key_mapping.h"
@@ -15,9 +18,6 @@
 #include "tape/tape_deck.h"
 #include "tape/tzx_player.h"
 #include "tools/quibrun/option_values.h"
-#include "tools/quibrun/pc_keys.h"
-#include "tools/quibrun/screen_text.h"
-#include "tools/quibrun/typing.h"
 
 namespace quibrun {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/screen_text.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_output.h"
 #include "tools/quibrun/option_values.h"
-#include "tools/quibrun/screen_text.h"
 
 namespace quibrun {
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "automation/wav_file.h"
 #include "files/file_door.h"
 #include "input/pc_typing.h"
 #include "platform/headless_host.h"
@@ -18,7 +19,6 @@
 #include "run/history.h"
 #include "sound/sound_frame.h"
 #include "tools/quibrun/screenshot.h"
-#include "tools/quibrun/wav_file.h"
 
 namespace quibrun {
 

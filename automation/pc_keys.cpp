@@ -1,4 +1,4 @@
-#include "tools/quibrun/pc_keys.h"
+#include "automation/pc_keys.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "shell/status_refresh.h"
+#include "desktop/status_refresh.h"
 
 #include <cstdio>
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "automation/typing.h"
+#include "desktop/status_refresh.h"
 #include "disk/disk_image.h"
-#include "shell/status_refresh.h"
 #include "tests/disk/disk_fixture.h"
 #include "tests/machine_rigs.h"
-#include "tools/quibrun/typing.h"
 
 namespace quib {
 namespace {

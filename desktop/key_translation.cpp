@@ -1,4 +1,4 @@
-#include "shell/key_translation.h"
+#include "desktop/key_translation.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shell/frame_mailbox.h"
+#include "desktop/frame_mailbox.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tools/quibrun/typing.h"
+#include "automation/typing.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "tools/quibrun/wav_file.h"
+#include "automation/wav_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tools/quibrun/screen_text.h"
+#include "automation/screen_text.h"
 
 #include <cstring>
 
