@@ -35,12 +35,13 @@ template <class M, class V> void visitMachine(M& m, V& v) {
     v(s.ay);
     v(s.ayEventCount);
     v(s.lastAyEvent);
-    v(s.aySilentFrames);
     v(s.ayBlock);
     v(s.ayBlockRight);
 
     auto& d = m.diskState;
     v(d.fdc);
+    v(d.motor);
+    v(d.clockBase);
     for (auto& drive : d.drive) {
         v(drive.changed);
         v(drive.present);
@@ -48,15 +49,9 @@ template <class M, class V> void visitMachine(M& m, V& v) {
         v(drive.tracks);
         v(drive.sides);
         v(drive.trackSize);
-        v(drive.beyondLastTrack);
         v(drive.header);
-        v(drive.sectorTable);
-        v(drive.nextIdPosition);
-        v(drive.trackData);
-        v(drive.sectorPlace);
-        v(drive.trackLoaded);
-        v(drive.trackDataOffset);
-        v(drive.trackDataLength);
+        v(drive.head);
+        v(drive.track);
     }
 
     auto& t = m.tape;
@@ -112,6 +107,7 @@ template <class M, class V> void visitMachine(M& m, V& v) {
 
     auto& video = m.video;
     v(video.border.count);
+    v(video.beam);
     v(video.lastBorderCount);
     v(video.FlashPhase);
     v(video.flashCounter);
