@@ -73,11 +73,29 @@ namespace quib::z80 {
 
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
-    BeginFrameEvents(m);
+    if constexpr (kWatchedBus<Bus>) {
+        if (!m.busWatch->midFrame) BeginFrameEvents(m), Bus::frameStart(*this);
+        m.busWatch->midFrame = false;
+    } else {
+        BeginFrameEvents(m);
+    }
     scheduleEvents();
+    [[maybe_unused]] bool stopped = false; // by the debugger, at an instruction boundary
     for (;;) {
+        if constexpr (kWatchedBus<Bus>) {
+            if (Bus::stopPendingNow(*this)) [[unlikely]] {
+                stopped = true;
+                break;
+            }
+        }
         if (t >= eventAt) [[unlikely]] {
             if (serviceEvents()) break;
+        }
+        if constexpr (kWatchedBus<Bus>) {
+            if (Bus::stopBefore(*this)) [[unlikely]] {
+                stopped = true;
+                break;
+            }
         }
         uint8_t op = fetch();
     dispatch:
@@ -249,7 +267,7 @@ template <class Bus> void Cpu<Bus>::runFrame() {
         case 0x76: // PC stays on the HALT; it runs again every 4 T-states
             halted = 1;
             --PC;
-            if (t < eventAt && !Bus::contends(*this, PC)) {
+            if (t < eventAt && !Bus::contends(*this, PC) && haltMaySkip()) {
                 uint32_t n = (eventAt - t + 3) >> 2; // nothing changes until the next event
                 t += n * 4;
                 R = uint8_t(R + n);
@@ -377,6 +395,13 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             }
             break;
         }
+        }
+    }
+    if constexpr (kWatchedBus<Bus>) {
+        if (stopped) { // RunFrame goes on from here
+            m.busWatch->midFrame = true;
+            save();
+            return;
         }
     }
     endFrame();

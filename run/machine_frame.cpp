@@ -7,6 +7,7 @@ namespace quib {
 
 void RunMachineFrame(MachineState& m) {
     RunFrame(m);
+    if (FrameLeftOpen(m)) return; // stopped by the debugger; the tape's clock waits for the end
     TzxPlayerFrameEnd(m);
 }
 

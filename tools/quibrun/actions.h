@@ -55,4 +55,12 @@ int screenshot(Runner& r, const char* path);
 int runCpm(Runner& r, const char* path);
 int setCpmLimit(Runner& r, const char* millions);
 
+// The debugger (debug_actions.cpp).
+bool addressOrLabel(const char* option, const char* text, uint16_t& value);
+int loadSymbols(Runner& r, const char* path);
+int breakAt(Runner& r, const char* address);
+int stepInstructions(Runner& r, const char* count);
+int traceTo(Runner& r, const char* path);
+int peekMemory(Runner& r, const char* address, const char* length);
+
 } // namespace quibrun

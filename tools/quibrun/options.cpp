@@ -76,6 +76,18 @@ const Option kOptions[] = {
      kSecondIsName, checkWith<unsigned, driveByName>},
     {"--help", nullptr, "show this text (also -h)", nullptr},
     {"--version", nullptr, "show the version", nullptr},
+    {"--symbols", "FILE",
+     "read labels (pasmo/sjasmplus EQU listings, z88dk .map/.sym) for the addresses that follow",
+     loadSymbols, nullptr, kFirstIsName},
+    {"--break", "ADDR",
+     "run to the first instruction fetched from ADDR, print the registers, go on",
+     breakAt, nullptr, 0, checkWith<uint16_t, addressOrLabel>},
+    {"--step", "N", "run N instructions, printing the registers after each", stepInstructions,
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
+    {"--trace", "FILE", "from here on, write the registers before every instruction to FILE",
+     traceTo, nullptr, kFirstIsName},
+    {"--peek", "ADDR LEN", "print LEN bytes of memory from ADDR, in hex and characters", nullptr,
+     peekMemory, 0, checkWith<uint16_t, addressOrLabel>},
 };
 
 constexpr const char* kHelpTail =
