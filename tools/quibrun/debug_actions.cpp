@@ -22,8 +22,10 @@ quib::debug::Debugger& debuggerOf(Runner& r) {
 bool address(Runner& r, const char* option, const char* text, uint16_t& value) {
     const quib::debug::SymbolTable* symbols = r.debugger ? &r.debugger->symbols : nullptr;
     if (quib::debug::ParseAddress(text, symbols, value)) return true;
-    std::fprintf(stderr, "quibrun: %s: %s is no address (a number such as $8000, 0x8000, "
-                 "32768, or a label of --symbols)\n", option, text);
+    std::fprintf(stderr,
+                 "quibrun: %s: %s is no address (a number such as $8000, 0x8000, "
+                 "32768, or a label of --symbols)\n",
+                 option, text);
     return false;
 }
 
