@@ -256,7 +256,10 @@ bool Debugger::pageMatches(const Breakpoint& bp, uint16_t address) const {
 bool Debugger::hit(Breakpoint& bp) {
     if (!bp.test.holds(m_)) return false;
     ++bp.hits;
-    return bp.hits >= bp.hitCount;
+    if (bp.hits < bp.hitCount) return false;
+    if (!bp.logOnly) return true;
+    if (log_) log_(bp, m_);
+    return false;
 }
 
 bool Debugger::stopFor(StopCause cause, const Breakpoint* bp, uint16_t address, uint8_t value) {

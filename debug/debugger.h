@@ -35,6 +35,7 @@ struct Breakpoint {
     uint32_t hitCount = 1; // stops from this hit on (a hit is a match whose condition holds)
     uint32_t hits = 0;
     bool enabled = true;
+    bool logOnly = false; // a hit goes to the debugger's log instead of stopping
 };
 
 enum class StopCause : uint8_t { None, Breakpoint, Step, Frame, Request };
@@ -85,6 +86,12 @@ class Debugger {
     // in the machine record.
     void setTrace(std::function<void(const MachineState&)> trace);
 
+    // Told about every hit of a logOnly breakpoint; the registers are in the
+    // machine record (for memory and ports, in the middle of the instruction).
+    void setLog(std::function<void(const Breakpoint&, const MachineState&)> log) {
+        log_ = std::move(log);
+    }
+
     // Runs frames with `runOneFrame` (RunMachineFrame and whatever goes
     // with it) until the machine stops, at most `maxFrames` of them (a frame
     // left open by the last stop counts as one). True when it stopped.
@@ -109,6 +116,7 @@ class Debugger {
     std::atomic<bool> stopped_{false};
     StopInfo lastStop_;
     std::function<void(const MachineState&)> trace_;
+    std::function<void(const Breakpoint&, const MachineState&)> log_;
 
     Mode mode_ = Mode::Run;
     uint16_t target_ = 0; // StepOverTarget / RunTo

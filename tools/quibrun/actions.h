@@ -62,5 +62,6 @@ int breakAt(Runner& r, const char* address);
 int stepInstructions(Runner& r, const char* count);
 int traceTo(Runner& r, const char* path);
 int peekMemory(Runner& r, const char* address, const char* length);
+int watchAddress(Runner& r, const char* address);
 
 } // namespace quibrun

@@ -82,6 +82,20 @@ int breakAt(Runner& r, const char* text) {
     return 0;
 }
 
+int watchAddress(Runner& r, const char* text) {
+    quib::debug::Debugger& d = debuggerOf(r);
+    uint16_t pc;
+    if (!address(r, "--watch", text, pc)) return 2;
+    quib::debug::Breakpoint bp;
+    bp.address = pc;
+    bp.logOnly = true;
+    d.setLog([](const quib::debug::Breakpoint&, const quib::MachineState& m) {
+        std::printf("%s\n", quib::debug::RegisterLine(m.cpu).c_str());
+    });
+    d.add(bp);
+    return 0;
+}
+
 int stepInstructions(Runner& r, const char* count) {
     unsigned long long n;
     if (!parseCount("--step", count, n)) return 2;

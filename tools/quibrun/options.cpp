@@ -88,6 +88,9 @@ const Option kOptions[] = {
      traceTo, nullptr, kFirstIsName},
     {"--peek", "ADDR LEN", "print LEN bytes of memory from ADDR, in hex and characters", nullptr,
      peekMemory, 0, checkWith<uint16_t, addressOrLabel>},
+    {"--watch", "ADDR",
+     "from here on, print the registers whenever an instruction is fetched from ADDR", watchAddress,
+     nullptr, 0, checkWith<uint16_t, addressOrLabel>},
 };
 
 constexpr const char* kHelpTail =
