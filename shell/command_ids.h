@@ -42,6 +42,7 @@ enum class CommandId : int {
     ContentionTiming = 273,
     TzxPlayStop = 274,
     DisplayInformation = 275,
+    Debugger = 276,
     HelpTopics = 401,
     TipOfTheDay = 411,
     KeyboardHelp = 412,

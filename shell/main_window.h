@@ -17,6 +17,7 @@ namespace quib {
 
 struct QtHost;
 class CommandActions;
+class DebuggerWindow;
 class MainStatusBar;
 class VideoWidget;
 
@@ -101,6 +102,7 @@ class MainWindow : public QMainWindow {
     void commandStatistics();
     void commandTapeBrowser();
     void commandContentionTiming();
+    void commandDebugger();
     void commandTzxPlayStop();
     void commandDisplayInformation();
     void commandHelpTopics();
@@ -138,6 +140,7 @@ class MainWindow : public QMainWindow {
     VideoWidget* video_;
     MainToolBar* toolBar_;
     MainStatusBar* statusBar_;
+    DebuggerWindow* debugger_ = nullptr; // made when first opened
     CommandActions* actions_ = nullptr;
     QMenu* zxMenu_ = nullptr;
     QList<QAction*> recentActions_; // the entries and their separator

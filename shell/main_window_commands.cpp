@@ -16,6 +16,7 @@
 #include "shell/dialogs/properties_dialog.h"
 #include "shell/dialogs/tip_dialog.h"
 #include "shell/display_information.h"
+#include "shell/debugger/debugger_window.h"
 #include "shell/main_window.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
@@ -62,6 +63,7 @@ void MainWindow::dispatchCommand(CommandId id) {
     case C::Statistics: commandStatistics(); break;
     case C::TapeBrowser: commandTapeBrowser(); break;
     case C::ContentionTiming: commandContentionTiming(); break;
+    case C::Debugger: commandDebugger(); break;
     case C::TzxPlayStop: commandTzxPlayStop(); break;
     case C::DisplayInformation: commandDisplayInformation(); break;
     case C::HelpTopics: commandHelpTopics(); break;
@@ -201,6 +203,11 @@ void MainWindow::commandAbout() {
 void MainWindow::commandContentionTiming() {
     PauseBracket bracket(*this);
     ShowContentionDialog(this, program_.machine);
+}
+
+void MainWindow::commandDebugger() {
+    if (!debugger_) debugger_ = new DebuggerWindow(*this, program_);
+    debugger_->openStopped();
 }
 
 } // namespace quib

@@ -89,7 +89,8 @@ void MainWindow::createMenus() {
                     {C::Open, C::Save, C::SaveAs, separator, C::Pause, C::Reset, C::PokeMemory,
                      separator, C::Properties, separator, C::Exit});
     popup(tr("&Options"), 1,
-          {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options});
+          {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options,
+           separator, C::Debugger});
     popup(tr("&Help"), 2,
           {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
     rebuildRecentFiles();
