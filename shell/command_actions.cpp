@@ -58,8 +58,7 @@ constexpr CommandLook kLooks[] = {
     {C::TzxPlayStop, "Start or Stop the Tape", "Alt+Pause", "", "", false},
     {C::DisplayInformation, "Display Information", "Alt+X", "", "", false},
     {C::Debugger, "&Debugger...", "F12",
-     "Pauses the emulated ZX Spectrum and shows its processor, memory and breakpoints", "",
-     false},
+     "Pauses the emulated ZX Spectrum and shows its processor, memory and breakpoints", "", false},
     {C::HelpTopics, "&Help Topics", "", "Lists Help topics", "", false},
     {C::TipOfTheDay, "Tip of the &Day...", "", "Displays a Tip of the Day", "", false},
     // The blank before the shortcut is the item's own.

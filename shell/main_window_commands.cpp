@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "host/recent_files.h"
+#include "shell/debugger/debugger_window.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/contention_dialog.h"
 #include "shell/dialogs/file_commands.h"
@@ -16,7 +17,6 @@
 #include "shell/dialogs/properties_dialog.h"
 #include "shell/dialogs/tip_dialog.h"
 #include "shell/display_information.h"
-#include "shell/debugger/debugger_window.h"
 #include "shell/main_window.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"

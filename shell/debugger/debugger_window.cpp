@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -143,6 +144,9 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     bpButtons->addWidget(removeButton);
     bpBox->addLayout(bpButtons);
     grid->addLayout(bpBox, 4, 1, 2, 1);
+    grid->setRowStretch(1, 4); // the registers need their lines more than the stack
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 3);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
 
@@ -168,6 +172,7 @@ DebuggerWindow::~DebuggerWindow() {
 }
 
 void DebuggerWindow::openStopped() {
+    if (isHidden() && screen()) resize(size().boundedTo(screen()->availableGeometry().size()));
     main_.SetPaused(true);
     debugger_->stop();
     followFile();
@@ -441,8 +446,8 @@ void DebuggerWindow::refreshRegisters() {
     QString slotText;
     for (unsigned s = 0; s < 4; ++s)
         slotText += QString("%1%2")
-                     .arg(s ? " | " : "")
-                     .arg(QString::fromStdString(debug::PageName(m, m.memory.map.page[s])));
+                        .arg(s ? " | " : "")
+                        .arg(QString::fromStdString(debug::PageName(m, m.memory.map.page[s])));
     QString text;
     text += QString("AF %1   AF' %2\n")
                 .arg(hex4(unsigned(c.A()) << 8 | f))
