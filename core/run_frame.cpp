@@ -1,3 +1,4 @@
+#include "core/watched_bus.h"
 #include "core/z80.h"
 #include "core/z80_core_impl.h"
 
@@ -35,16 +36,37 @@ void runContendedCounted(MachineState& m, FetchCount& count) {
         runCountedWith<z80::GateArrayBus>(m, count);
     }
 }
+
+// The same choice under a debugger's watch, whichever set is selected.
+void runWatched(MachineState& m) {
+    if (m.dispatchTables != &ContendedSet) {
+        runWith<z80::WatchedBus<z80::PlainBus>>(m);
+    } else if (m.timing.ulaWatchesBus) {
+        runWith<z80::WatchedBus<z80::ContendedBus>>(m);
+    } else {
+        runWith<z80::WatchedBus<z80::GateArrayBus>>(m);
+    }
+}
 } // namespace
 
 const HandlerSet PlainSet{"plain", &runWith<z80::PlainBus>, &runCountedWith<z80::PlainBus>};
 const HandlerSet ContendedSet{"contended", &runContended, &runContendedCounted};
+// Input recordings count fetches without the debugger's watch.
+const HandlerSet WatchedSet{"watched", &runWatched, &runContendedCounted};
 
 void SelectHandlerSet(MachineState& m, bool contended) {
     m.dispatchTables = contended ? &ContendedSet : &PlainSet;
 }
 
 void RunFrame(MachineState& m) {
+    if (m.busWatch) [[unlikely]] {
+        WatchedSet.runFrame(m);
+        if (m.busWatch->detach && !m.busWatch->midFrame) {
+            m.busWatch->detach = false;
+            m.busWatch = nullptr;
+        }
+        return;
+    }
     const HandlerSet* set = m.dispatchTables ? m.dispatchTables : &PlainSet;
     set->runFrame(m);
 }
@@ -52,6 +74,10 @@ void RunFrame(MachineState& m) {
 void RunFrameCounted(MachineState& m, FetchCount& count) {
     const HandlerSet* set = m.dispatchTables ? m.dispatchTables : &PlainSet;
     set->runFrameCounted(m, count);
+}
+
+bool FrameLeftOpen(const MachineState& m) {
+    return m.busWatch && m.busWatch->midFrame;
 }
 
 } // namespace quib

@@ -27,6 +27,9 @@ struct HandlerSet {
 
 extern const HandlerSet PlainSet;     // each instruction costs its plain T-states
 extern const HandlerSet ContendedSet; // plus the delays of the model's ULA or gate array
+// Either of the above under a debugger's watch; RunFrame takes it while
+// `busWatch` is set, whatever set is selected (core/bus_watch.h).
+extern const HandlerSet WatchedSet;
 
 // Chooses the handler set RunFrame dispatches through. Never call while a frame runs.
 void SelectHandlerSet(MachineState& m, bool contended);
@@ -38,5 +41,8 @@ void RunFrame(MachineState& m);
 // RunFrame, counting fetches and ending where `count` says. A frame ended
 // early starts the next one at its first T-state.
 void RunFrameCounted(MachineState& m, FetchCount& count);
+// True when the debugger stopped the last RunFrame before the frame's end:
+// the next RunFrame finishes that frame.
+bool FrameLeftOpen(const MachineState& m);
 
 } // namespace quib

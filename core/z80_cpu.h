@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/bus_watch.h"
 #include "core/frame_events.h"
 #include "core/z80_flags.h"
 #include "machine/machine_state.h"
@@ -32,6 +33,10 @@ template <class Bus, class = void> struct CountsFetches : std::false_type {};
 template <class Bus>
 struct CountsFetches<Bus, std::void_t<decltype(Bus::kCountsFetches)>>
     : std::bool_constant<Bus::kCountsFetches> {};
+// Only the watched bus (core/watched_bus.h) reports to a debugger.
+template <class Bus> constexpr bool kWatchedBus = requires {
+    Bus::kWatched;
+};
 
 template <class Bus> struct Cpu {
     explicit Cpu(MachineState& machine) : m(machine) {}
@@ -111,11 +116,13 @@ template <class Bus> struct Cpu {
     }
     QUIB_INLINE uint8_t rd(uint16_t a) {
         Bus::contend(*this, a);
+        if constexpr (kWatchedBus<Bus>) Bus::read(*this, a);
         t += 3;
         return peek(a);
     }
     QUIB_INLINE void wr(uint16_t a, uint8_t v) {
         Bus::contend(*this, a);
+        if constexpr (kWatchedBus<Bus>) Bus::write(*this, a, v);
         t += 3;
         BeforeScreenWrite(m, a, t - kMemoryWriteBeforeEnd);
         poke(a, v);
@@ -156,12 +163,15 @@ template <class Bus> struct Cpu {
     QUIB_INLINE uint8_t in(uint16_t port) {
         Bus::io(*this, port);
         m.cpu.tstate = t;
-        return m.hooks.portRead ? m.hooks.portRead(m, port) : 0xFF;
+        const uint8_t v = m.hooks.portRead ? m.hooks.portRead(m, port) : 0xFF;
+        if constexpr (kWatchedBus<Bus>) Bus::portRead(*this, port, v);
+        return v;
     }
     QUIB_INLINE void out(uint16_t port, uint8_t v) {
         Bus::io(*this, port);
         m.cpu.tstate = t;
         if (m.hooks.portWrite) m.hooks.portWrite(m, port, v);
+        if constexpr (kWatchedBus<Bus>) Bus::portWrite(*this, port, v);
     }
 
     // ---- flags ------------------------------------------------------------
@@ -301,6 +311,7 @@ template <class Bus> struct Cpu {
             PC = 0x0038; // IM 0 executes the bus byte 0xFF: RST 38
         }
         WZ = PC;
+        if constexpr (kWatchedBus<Bus>) Bus::interrupt(*this);
     }
 
     // The event path runs while the INT pulse may be taken, at the machine's
@@ -358,6 +369,12 @@ template <class Bus> struct Cpu {
         if (m.hooks.trapService) m.hooks.trapService(m, code);
         load();
         scheduleEvents();
+    }
+
+    // A HALT may run on to the next event at once unless a debugger watches the way.
+    QUIB_INLINE bool haltMaySkip() const {
+        if constexpr (kWatchedBus<Bus>) return Bus::haltMaySkip(*this);
+        return true;
     }
 
     // ---- tables -------------------------------------------------------------

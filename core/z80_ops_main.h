@@ -73,11 +73,23 @@ namespace quib::z80 {
 
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
-    BeginFrameEvents(m);
+    if constexpr (kWatchedBus<Bus>) {
+        if (!m.busWatch->midFrame) BeginFrameEvents(m), Bus::frameStart(*this);
+        m.busWatch->midFrame = false;
+    } else {
+        BeginFrameEvents(m);
+    }
     if constexpr (kCounting) planFetchCheck();
     scheduleEvents();
     bool pastEnd = false; // counting: the T-states are used up, the fetches not yet
+    [[maybe_unused]] bool stopped = false; // by the debugger, at an instruction boundary
     for (;;) {
+        if constexpr (kWatchedBus<Bus>) {
+            if (Bus::stopPendingNow(*this)) [[unlikely]] {
+                stopped = true;
+                break;
+            }
+        }
         if (t >= eventAt) [[unlikely]] {
             if constexpr (kCounting) {
                 // The fetch check rides on the event path (see planFetchCheck).
@@ -100,6 +112,12 @@ template <class Bus> void Cpu<Bus>::runFrame() {
                 }
             } else {
                 if (serviceEvents()) break;
+            }
+        }
+        if constexpr (kWatchedBus<Bus>) {
+            if (Bus::stopBefore(*this)) [[unlikely]] {
+                stopped = true;
+                break;
             }
         }
         uint8_t op = fetch();
@@ -272,7 +290,7 @@ template <class Bus> void Cpu<Bus>::runFrame() {
         case 0x76: // PC stays on the HALT; it runs again every 4 T-states
             halted = 1;
             --PC;
-            if (t < eventAt && !Bus::contends(*this, PC)) {
+            if (t < eventAt && !Bus::contends(*this, PC) && haltMaySkip()) {
                 uint32_t n = (eventAt - t + 3) >> 2; // nothing changes until the next event
                 if constexpr (kCounting) {
                     if (n > budget - fetched) n = budget - fetched;
@@ -404,6 +422,13 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             }
             break;
         }
+        }
+    }
+    if constexpr (kWatchedBus<Bus>) {
+        if (stopped) { // RunFrame goes on from here
+            m.busWatch->midFrame = true;
+            save();
+            return;
         }
     }
     // A frame ended by its fetch count before its last T-state: the next

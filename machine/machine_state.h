@@ -32,6 +32,7 @@ struct MachineState;
 struct HandlerSet;
 struct RzxPlayer;
 struct RzxRecorder;
+struct BusWatch;
 
 // How the core reaches the rest of the machine. A missing port reader gives
 // the idle bus (0xFF); a missing writer or trap service does nothing.
@@ -106,6 +107,7 @@ struct MachineRecord {
     DiskState diskState; // +3 drives and floppy controller, behind the `disk` hooks
     TapeState tape;      // the TAP and TZX tapes, the signal player, the trap settings
     VideoState video;    // border changes, FLASH and frame skip, the rendered frames
+    BusWatch* busWatch = nullptr; // a debugger's watch (core/bus_watch.h); null runs at full speed
 
     // Switches fed from the settings.
     bool bWindowBorder = false; // the window shows the timed border too
@@ -147,7 +149,8 @@ inline uint8_t BorderColour(const MachineState& m) {
 }
 
 // Makes `to` a copy of `from` whose page maps point into `to`'s own pages.
-// Hooks, handler set and attached disk images are shared, as they were.
+// Hooks, handler set and attached disk images are shared, as they were;
+// `to` keeps its own debugger watch.
 void CloneMachine(MachineState& to, const MachineState& from);
 
 } // namespace quib

@@ -15,6 +15,7 @@ void RunMachineFrame(MachineState& m) {
     } else {
         RunFrame(m);
     }
+    if (FrameLeftOpen(m)) return; // stopped by the debugger; the tape's clock waits for the end
     TzxPlayerFrameEnd(m);
 }
 

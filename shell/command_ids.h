@@ -42,6 +42,7 @@ enum class CommandId : int {
     ContentionTiming = 273,
     TzxPlayStop = 274,
     DisplayInformation = 275,
+    Debugger = 276,
     RecordStartStop = 281, // input recordings
     RecordRollback = 282,
     HelpTopics = 401,

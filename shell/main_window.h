@@ -21,6 +21,7 @@ namespace quib {
 struct QtHost;
 class CommandActions;
 class HeldPlayKeys;
+class DebuggerWindow;
 class MainStatusBar;
 class RecordingStatusPart;
 class VideoWidget;
@@ -116,6 +117,7 @@ class MainWindow : public QMainWindow {
     void commandStatistics();
     void commandTapeBrowser();
     void commandContentionTiming();
+    void commandDebugger();
     void commandTzxPlayStop();
     void commandDisplayInformation();
     void commandHelpTopics();
@@ -173,6 +175,7 @@ class MainWindow : public QMainWindow {
     MainToolBar* toolBar_;
     MainStatusBar* statusBar_;
     RecordingStatusPart* recordingPart_ = nullptr;
+    DebuggerWindow* debugger_ = nullptr; // made when first opened
     CommandActions* actions_ = nullptr;
     QMenu* zxMenu_ = nullptr;
     QList<QAction*> recentActions_; // the entries and their separator

@@ -9,6 +9,7 @@
 
 #include "files/rzx_player.h"
 #include "host/recent_files.h"
+#include "shell/debugger/debugger_window.h"
 #include "shell/dialogs/about_dialog.h"
 #include "shell/dialogs/contention_dialog.h"
 #include "shell/dialogs/file_commands.h"
@@ -166,6 +167,11 @@ void MainWindow::commandAbout() {
 void MainWindow::commandContentionTiming() {
     PauseBracket bracket(*this);
     ShowContentionDialog(this, bracket.machine());
+}
+
+void MainWindow::commandDebugger() {
+    if (!debugger_) debugger_ = new DebuggerWindow(*this, program_);
+    debugger_->openStopped();
 }
 
 } // namespace quib

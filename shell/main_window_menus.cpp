@@ -86,7 +86,8 @@ void MainWindow::createMenus() {
                      separator, C::Properties, separator, C::Exit, separator, C::RecordStartStop,
                      C::RecordRollback});
     popup(tr("&Options"), 1,
-          {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options});
+          {C::Toolbar, C::StatusBar, separator, C::FullScreen, C::Sound, separator, C::Options,
+           separator, C::Debugger});
     popup(tr("&Help"), 2,
           {C::HelpTopics, separator, C::TipOfTheDay, C::KeyboardHelp, separator, C::About});
     rebuildRecentFiles();

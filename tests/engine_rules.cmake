@@ -4,7 +4,7 @@
 # 2. No two top-level folders include each other, except through the machine
 #    record: machine/machine_state.h and the state headers it gathers.
 cmake_minimum_required(VERSION 3.20)
-set(folders base host core machine run video sound input disk tape files)
+set(folders base host core machine run video sound input disk tape files debug)
 
 file(STRINGS "${ROOT}/machine/machine_state.h" record_lines REGEX "^#include \"")
 set(record "machine/machine_state.h")

@@ -214,7 +214,7 @@ REG
 fkeys)
   start_at_copyright
   # The function keys that are no command (the others are menu_keys_test's).
-  for key in F1 F6 F10 F11 F12 F3 F3; do press $key; done
+  for key in F1 F10 F11 F12 F3 F3; do press $key; done
   sleep 1
   grab "$artifacts/fkeys.png"
   same_picture "$artifacts/fkeys.png" "$work/copyright.png" ||

@@ -65,5 +65,13 @@ int rollBackRzx(Runner& r, const char*);
 // frames that --rewind goes back through.
 void keepHistory(Runner& r);
 int rewindFrames(Runner& r, const char* count);
+// The debugger (debug_actions.cpp).
+bool addressOrLabel(const char* option, const char* text, uint16_t& value);
+int loadSymbols(Runner& r, const char* path);
+int breakAt(Runner& r, const char* address);
+int stepInstructions(Runner& r, const char* count);
+int traceTo(Runner& r, const char* path);
+int peekMemory(Runner& r, const char* address, const char* length);
+int watchAddress(Runner& r, const char* address);
 
 } // namespace quibrun

@@ -93,6 +93,21 @@ const Option kOptions[] = {
     {"--rewind", "N",
      "go back N frames through the history of the frames run (up to 300 seconds' worth)",
      rewindFrames, nullptr, 0, checkWith<unsigned long long, parseCount>},
+    {"--symbols", "FILE",
+     "read labels (pasmo/sjasmplus EQU listings, z88dk .map/.sym) for the addresses that follow",
+     loadSymbols, nullptr, kFirstIsName},
+    {"--break", "ADDR",
+     "run to the first instruction fetched from ADDR, print the registers, go on", breakAt, nullptr,
+     0, checkWith<uint16_t, addressOrLabel>},
+    {"--step", "N", "run N instructions, printing the registers after each", stepInstructions,
+     nullptr, 0, checkWith<unsigned long long, parseCount>},
+    {"--trace", "FILE", "from here on, write the registers before every instruction to FILE",
+     traceTo, nullptr, kFirstIsName},
+    {"--peek", "ADDR LEN", "print LEN bytes of memory from ADDR, in hex and characters", nullptr,
+     peekMemory, 0, checkWith<uint16_t, addressOrLabel>},
+    {"--watch", "ADDR",
+     "from here on, print the registers whenever an instruction is fetched from ADDR", watchAddress,
+     nullptr, 0, checkWith<uint16_t, addressOrLabel>},
 };
 
 constexpr const char* kHelpTail =

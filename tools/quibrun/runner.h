@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "automation/wav_file.h"
+#include "debug/debugger.h"
 #include "files/file_door.h"
 #include "input/pc_typing.h"
 #include "platform/headless_host.h"
@@ -96,6 +97,14 @@ struct Runner {
     uint32_t modifiersForOpen = 0;
     // --cpm-limit: T-states a CP/M program may run before it is stopped.
     unsigned long long cpmLimitMillions = 200000;
+
+    // --break, --step, --trace, --peek, --symbols: the machine's debugger,
+    // made on first use, and the trace file.
+    std::unique_ptr<quib::debug::Debugger> debugger;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> trace;
 };
 
 } // namespace quibrun

@@ -1,0 +1,215 @@
+// Every kind of breakpoint stops at the right instruction and T-state on the
+// contended 48K; bank-aware breakpoints on the 128; conditions, hit counts
+// and switching off.
+#include "tests/debug/debug_rig.h"
+
+namespace quib::test {
+namespace {
+
+using debug::BreakKind;
+using debug::Breakpoint;
+
+// The 48K ULA's documented contention: during the 128 T-states of each of
+// the 192 screen lines (from T-state 14335, 224 a line), a cycle that starts
+// at phase 0-7 of an 8-T-state group waits 6 5 4 3 2 1 0 0.
+uint32_t UlaDelay(uint32_t t) {
+    if (t < 14335) return 0;
+    const uint32_t d = t - 14335;
+    if (d / 224 >= 192 || d % 224 >= 128) return 0;
+    static const uint32_t kDelays[8] = {6, 5, 4, 3, 2, 1, 0, 0};
+    return kDelays[d % 8];
+}
+
+Breakpoint Bp(BreakKind kind, uint16_t first = 0, uint16_t last = 0) {
+    Breakpoint bp;
+    bp.kind = kind;
+    bp.address = first;
+    bp.last = last ? last : first;
+    return bp;
+}
+
+TEST(Breakpoints, EveryKindStopsAtItsInstructionAndTState) {
+    // The program: LD HL,$5800 / LD A,(HL) / LD (HL),A / OUT ($FE),A / IN A,($FE),
+    // all fetched from uncontended memory; (HL) and the ULA's port are contended.
+    for (uint32_t phase = 0; phase < 8; ++phase) {
+        SCOPED_TRACE(phase);
+        DebugRig rig(Model48K, true);
+        debug::Debugger& dbg = *rig.dbg;
+        MachineState& m = *rig.m;
+        const uint32_t start = 14335 + 20 * 224 + phase;
+        rig.startAt(rig.label("kinds"), start);
+
+        // The T-states by the model: instruction starts, and each bus cycle.
+        const uint32_t readStart = start + 10;
+        const uint32_t readAt = readStart + 4 + UlaDelay(readStart + 4);
+        const uint32_t writeStart = readAt + 3;
+        const uint32_t writeAt = writeStart + 4 + UlaDelay(writeStart + 4);
+        const uint32_t outStart = writeAt + 3;
+        const uint32_t outAt = outStart + 8 + UlaDelay(outStart + 8) + 3; // N:1 C:3, port $00FE
+        const uint32_t inStart = outAt;
+        const uint32_t inAt = inStart + 8 + UlaDelay(inStart + 8) + 3;
+
+        Breakpoint port = Bp(BreakKind::PortWrite);
+        port.port = 0x00FE, port.mask = 0x0001; // any even port
+        Breakpoint portIn = port;
+        portIn.kind = BreakKind::PortRead;
+        ASSERT_TRUE(dbg.add(Bp(BreakKind::Read, 0x5800)));
+        ASSERT_TRUE(dbg.add(Bp(BreakKind::Execute, rig.label("k_write"))));
+        ASSERT_TRUE(dbg.add(Bp(BreakKind::Write, 0x57F0, 0x580F)));
+        ASSERT_TRUE(dbg.add(port));
+        ASSERT_TRUE(dbg.add(portIn));
+
+        const struct {
+            BreakKind kind;
+            const char* instruction; // where it stopped
+            uint32_t tstate;
+            uint16_t address;
+        } expected[] = {
+            {BreakKind::Read, "k_read", readAt, 0x5800},
+            {BreakKind::Execute, "k_write", writeStart, rig.label("k_write")},
+            {BreakKind::Write, "k_write", writeAt, 0x5800},
+            {BreakKind::PortWrite, "k_out", outAt, 0x00FE},
+            {BreakKind::PortRead, "k_in", inAt, 0x00FE},
+        };
+        for (const auto& e : expected) {
+            ASSERT_TRUE(rig.run(1)) << e.instruction;
+            const debug::StopInfo& s = dbg.lastStop();
+            EXPECT_EQ(s.cause, debug::StopCause::Breakpoint);
+            EXPECT_EQ(s.kind, e.kind) << e.instruction;
+            EXPECT_EQ(s.pc, rig.label(e.instruction));
+            EXPECT_EQ(s.tstate, e.tstate) << e.instruction;
+            EXPECT_EQ(s.address, e.address) << e.instruction;
+            dbg.go();
+        }
+        // The machine itself went on at the model's pace.
+        dbg.clear();
+        dbg.runTo(rig.label("k_end"));
+        ASSERT_TRUE(rig.run(1));
+        EXPECT_EQ(m.cpu.tstate, inAt);
+    }
+}
+
+TEST(Breakpoints, TStateStopsAtTheFirstBoundaryAtOrAfterIt) {
+    DebugRig rig(Model48K, true);
+    // Zeroed uncontended memory is a run of 4-T-state NOPs.
+    rig.startAt(0xA000, 29001);
+    Breakpoint bp = Bp(BreakKind::TState);
+    bp.tstate = 30000;
+    ASSERT_TRUE(rig.dbg->add(bp));
+    ASSERT_TRUE(rig.run(1));
+    EXPECT_EQ(rig.m->cpu.tstate, 30001u);
+    EXPECT_EQ(rig.m->cpu.PC, 0xA000 + 250);
+    // Once a frame: the next stop is a frame later, at the same place in it.
+    rig.dbg->go();
+    ASSERT_TRUE(rig.run(2));
+    EXPECT_GE(rig.m->cpu.tstate, 30000u);
+    EXPECT_LT(rig.m->cpu.tstate, 30023u); // within the longest instruction
+}
+
+TEST(Breakpoints, InterruptStopsWhereTheHandlerBegins) {
+    DebugRig rig(Model48K, true);
+    ASSERT_TRUE(rig.dbg->add(Bp(BreakKind::Interrupt)));
+    ASSERT_TRUE(rig.run(3));
+    const MachineState& m = *rig.m;
+    EXPECT_EQ(m.cpu.PC, 0x0038);
+    EXPECT_EQ(m.cpu.IFF1, 0);
+    EXPECT_EQ(rig.peek(rig.label("intcount")), 0); // not yet run
+    // Taken at the frame's start: acknowledge (7) and the push (3 + 3) after
+    // the boundary at which INT was seen, inside the 32-T-state pulse.
+    EXPECT_GE(m.cpu.tstate, 13u);
+    EXPECT_LT(m.cpu.tstate, 13u + 32u);
+}
+
+TEST(Breakpoints, ConditionsAndHitCountsChooseTheStop) {
+    DebugRig rig(Model48K);
+    debug::Debugger& dbg = *rig.dbg;
+    Breakpoint counted = Bp(BreakKind::Execute, rig.label("l_loop"));
+    counted.hitCount = 100;
+    const int id = dbg.add(counted);
+    ASSERT_TRUE(rig.run());
+    EXPECT_EQ(rig.m->cpu.BC, 3000 - 99);
+    EXPECT_EQ(dbg.find(id)->hits, 100u);
+
+    ASSERT_TRUE(dbg.remove(id));
+    Breakpoint conditional = Bp(BreakKind::Execute, rig.label("l_loop"));
+    conditional.condition = "BC == 1000 && (intcount) == 0 || IX == $1234";
+    std::string error;
+    ASSERT_TRUE(dbg.add(conditional, &error)) << error;
+    dbg.go();
+    ASSERT_TRUE(rig.run());
+    EXPECT_EQ(rig.m->cpu.BC, 1000);
+
+    Breakpoint broken = Bp(BreakKind::Execute, 0);
+    broken.condition = "BC == ";
+    EXPECT_EQ(dbg.add(broken, &error), 0);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Breakpoints, ASwitchedOffBreakpointDoesNotStop) {
+    DebugRig rig(Model48K);
+    const int id = rig.dbg->add(Bp(BreakKind::Execute, rig.label("s_call")));
+    rig.dbg->setEnabled(id, false);
+    EXPECT_EQ(rig.m->busWatch, nullptr); // nothing on: full speed
+    EXPECT_FALSE(rig.run(2));
+    rig.dbg->setEnabled(id, true);
+    rig.startAt(0);
+    ASSERT_TRUE(rig.run(2));
+    EXPECT_EQ(rig.m->cpu.PC, rig.label("s_call"));
+}
+
+TEST(Breakpoints, BankAwareOnThe128) {
+    DebugRig rig(Model128);
+    MachineState& m = *rig.m;
+    for (unsigned bank : {0u, 1u, 5u}) m.memory.store.page(int(bank))[0] = 0xC9; // RET
+    debug::Debugger& dbg = *rig.dbg;
+    int page = -1;
+    ASSERT_TRUE(debug::ParsePage(m, "bank 5", page));
+    const int any = dbg.add(Bp(BreakKind::Execute, 0xC000)); // checked first
+    Breakpoint inBank5 = Bp(BreakKind::Execute, 0xC000);
+    inBank5.page = page;
+    ASSERT_TRUE(dbg.add(inBank5));
+
+    rig.startAt(rig.label("banks"));
+    for (unsigned bank : {0u, 1u, 5u}) { // the breakpoint without a bank stops in each
+        ASSERT_TRUE(rig.run(1));
+        EXPECT_EQ(m.memory.map.page[3], bank);
+        EXPECT_EQ(dbg.lastStop().breakpoint, any);
+        dbg.go();
+        if (bank == 5) break;
+    }
+    // The bank 5 one stops in bank 5 only.
+    dbg.remove(any);
+    rig.startAt(rig.label("banks"));
+    ASSERT_TRUE(rig.run(1));
+    EXPECT_EQ(m.memory.map.page[3], 5);
+    EXPECT_EQ(m.cpu.A(), 5);
+
+    // Writes into one bank only.
+    dbg.clear();
+    Breakpoint write = Bp(BreakKind::Write, 0xFEF0, 0xFEFF); // the stack, bank 0 at the top
+    write.page = 0;
+    ASSERT_TRUE(dbg.add(write));
+    dbg.go();
+    rig.startAt(rig.label("banks"));
+    ASSERT_TRUE(rig.run(1));
+    EXPECT_EQ(m.memory.map.page[3], 0);
+    EXPECT_EQ(dbg.lastStop().address, 0xFEFF); // CALL pushes the high byte first
+    dbg.go();
+    EXPECT_FALSE(rig.run(1)); // the later calls push into banks 1 and 5
+}
+
+TEST(Breakpoints, PagesAreNamedAsTheModelNamesThem) {
+    auto m128 = ResetOnly(Model128), m3 = ResetOnly(ModelPlus3), m48 = ResetOnly(Model48K);
+    int page;
+    EXPECT_TRUE(debug::ParsePage(*m128, "ROM 1", page));
+    EXPECT_EQ(debug::PageName(*m128, unsigned(page)), "ROM 1");
+    EXPECT_TRUE(debug::ParsePage(*m3, "rom3", page));
+    EXPECT_EQ(debug::PageName(*m3, unsigned(page)), "ROM 3");
+    EXPECT_FALSE(debug::ParsePage(*m128, "ROM 2", page));
+    EXPECT_FALSE(debug::ParsePage(*m128, "bank 8", page));
+    EXPECT_EQ(debug::PageName(*m48, m48->memory.map.page[0]), "ROM");
+    EXPECT_EQ(debug::PageName(*m48, 5), "bank 5");
+}
+
+} // namespace
+} // namespace quib::test
