@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/typing.h"
 #include "bench/cpu_seconds.h"
 #include "files/file_door.h"
 #include "platform/headless_host.h"
@@ -22,7 +23,6 @@
 #include "run/machine_frame.h"
 #include "run/start_machine.h"
 #include "sound/sound_frame.h"
-#include "automation/typing.h"
 #include "video/video_tick.h"
 
 namespace {

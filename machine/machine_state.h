@@ -104,9 +104,9 @@ struct MachineRecord {
     DiskControllerHooks disk;
     SltLevelTable sltLevels; // of the SLT snapshot opened last, for the level-load trap
     SoundState sound;
-    DiskState diskState; // +3 drives and floppy controller, behind the `disk` hooks
-    TapeState tape;      // the TAP and TZX tapes, the signal player, the trap settings
-    VideoState video;    // border changes, FLASH and frame skip, the rendered frames
+    DiskState diskState;          // +3 drives and floppy controller, behind the `disk` hooks
+    TapeState tape;               // the TAP and TZX tapes, the signal player, the trap settings
+    VideoState video;             // border changes, FLASH and frame skip, the rendered frames
     BusWatch* busWatch = nullptr; // a debugger's watch (core/bus_watch.h); null runs at full speed
 
     // Switches fed from the settings.

@@ -1,5 +1,4 @@
 #include "shell/main_window.h"
-#include "shell/recording_status.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +21,11 @@
 #include "shell/command_actions.h"
 #include "shell/dialogs/dialog_pictures.h"
 #include "shell/display_information.h"
+#include "shell/held_play_keys.h"
 #include "shell/main_status_bar.h"
 #include "shell/pause_bracket.h"
 #include "shell/qt_host.h"
+#include "shell/recording_status.h"
 #include "shell/video_widget.h"
 #include "video/video_tick.h"
 

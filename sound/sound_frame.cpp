@@ -77,9 +77,7 @@ void ResetSound(MachineState& m) {
     s.ayBlockRight.fill(kSilence);
     s.beeperHighStart = 0;
     SetAySampleGrid(s.ay, s.geometry.frameLength, s.geometry.samplesPerFrame);
-    // The chip keeps its registers: sound turned on, or a recording started,
-    // after a program set a tone hears it at once.
-    ResetAy(s.ay, m.ports.ay.data());
+    ResetAy(s.ay);
     s.ayEventCount = 0;
     s.output.streamsStale = true;
 }

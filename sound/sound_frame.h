@@ -12,8 +12,7 @@ namespace quib {
 struct MachineState;
 
 // Readies the sound side for the live model's frame length: silent blocks,
-// no beeper pulse, the AY synthesiser set from the chip's registers (a
-// machine reset has just set them to power-on). The output
+// no beeper pulse, the AY at power-on and silent until written. The output
 // streams are made again for the new frame size at the next frame. Part of
 // every machine reset.
 void ResetSound(MachineState& m);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/machine_state.h"
+#include "sound/ay.h"
 #include "sound/sound_frame.h"
 
 namespace quib {
@@ -68,6 +69,11 @@ void SoundSetUp(MachineState& m, Settings& settings, const Host& host) {
 void SoundStreamsSetUp(MachineState& m, const Settings& settings, const Host& host) {
     if (!on(settings)) return;
     ResetSound(m);
+    // A chip whose registers make a sound keeps it: sound turned on, or a
+    // recording started, after a program set a tone hears it at once.
+    AyState chip = m.sound.ay;
+    ResetAy(chip, m.ports.ay.data());
+    if (!AyIsSilent(chip)) m.sound.ay = chip;
     SoundStreamsRemake(m, settings, host);
 }
 

@@ -89,8 +89,7 @@ int ExplorerFileDialog::filterNamed(const QString& text) const {
     const QStringList filters = files_->nameFilters();
     const QStringList descriptions = FilterDescriptions(setup_.mode);
     for (int i = 0; i < int(filters.size()); ++i) {
-        if (text == filters[i] || text.simplified() == descriptions.value(i).simplified())
-            return i;
+        if (text == filters[i] || text.simplified() == descriptions.value(i).simplified()) return i;
     }
     return -1;
 }

@@ -45,7 +45,8 @@ constexpr HelpTarget kTargets[] = {
     {HelpContextId(261), "options.html#ctx-261"}, {HelpContextId(263), "options.html#ctx-263"},
     {HelpContextId(264), "options.html#ctx-264"}, {HelpContextId(265), "options.html#ctx-265"},
     {HelpContextId(271), "options.html#ctx-271"}, {HelpContextId(272), "options.html#ctx-272"},
-    {HelpContextId(273), "options.html#ctx-273"}, {HelpContextId(274), "options.html#ctx-274"}, {HelpContextId(205), "options.html#ctx-205"},
+    {HelpContextId(273), "options.html#ctx-273"}, {HelpContextId(274), "options.html#ctx-274"},
+    {HelpContextId(205), "options.html#ctx-205"},
 };
 
 constexpr auto kIds = [] {

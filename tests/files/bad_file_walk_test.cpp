@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExtensions[] = {
-    ".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape", ".sna", ".z80", ".slt", ".blk",
-    ".tap", ".cpd",    ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx", ".rzx",
-    ".pzx", ".csw",    ".wav"};
+constexpr const char* kExtensions[] = {".zxd", ".zxdisk", ".zxs", ".zxsnap", ".zxt", ".zxtape",
+                                       ".sna", ".z80",    ".slt", ".blk",    ".tap", ".cpd",
+                                       ".dsk", ".p3d",    ".scr", ".zip",    ".tzx", ".szx",
+                                       ".rzx", ".pzx",    ".csw", ".wav"};
 
 enum class Outcome { Opened, Refused, Either };
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "automation/typing.h"
 #include "disk/disk_image.h"
 #include "files/rzx_file.h"
 #include "files/rzx_player.h"
 #include "files/rzx_recorder.h"
-#include "run/history.h"
 #include "files/szx.h"
 #include "files/zlib_stream.h"
+#include "run/history.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/scratch_dir.h"
-#include "automation/typing.h"
 
 namespace quib::test {
 namespace {
@@ -170,8 +170,8 @@ TEST(Rzx, RollbackReturnsToTheLatestPointAndDropsWhatFollowed) {
 }
 
 TEST(Rzx, ARewindTakesTheRecordingBackToTheFrameShown) {
-    // Back 60 frames from 300, across the rollback point at frame 250, and
-    // on with other keys: the recording plays what the user finally did.
+    // Back to frame 240, across the rollback point at frame 250, and on
+    // with other keys: the recording plays what the user finally did.
     Take take(Booted(Model48K));
     MachineHistory history;
     SetHistoryDepth(history, 60);
@@ -185,12 +185,14 @@ TEST(Rzx, ARewindTakesTheRecordingBackToTheFrameShown) {
     ASSERT_TRUE(ParseKeys("10 border 2: beep .1,0: go to 10\nrun\n", chords, error)) << error;
     TypeKeys(*take.m, chords, {}, frame);
     while (take.hashes.size() < 300) frame(*take.m);
-    for (int back = 0; back < 60; ++back) {
+    ASSERT_GT(take.hashes.size(), kRzxRollbackFrames);
+    const size_t kept = 240, back = take.hashes.size() - kept;
+    for (size_t n = 0; n < back; ++n) {
         ASSERT_TRUE(StepBack(history, *take.m));
         ASSERT_TRUE(RewindRzxRecording(*take.m, 1));
     }
-    take.hashes.resize(240);
-    EXPECT_EQ(take.m->rzxRecorder->framesRecorded.load(), 240u);
+    take.hashes.resize(kept);
+    EXPECT_EQ(take.m->rzxRecorder->framesRecorded.load(), kept);
     ASSERT_TRUE(ParseKeys("{SPACE}", chords, error)) << error;
     TypeKeys(*take.m, chords, {}, [&](MachineState&) { take.frame(); });
     take.frames(20);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "files/file_bytes.h"
+#include "files/rzx_recorder.h"
 #include "files/szx.h"
 #include "files/zlib_stream.h"
 #include "tape/tape_deck.h"
-#include "base/atomic_file.h"
-#include "files/rzx_recorder.h"
 #include "tests/files/notice_log.h"
 #include "tests/files/snapshot_fixture.h"
 #include "tests/scratch_dir.h"
@@ -385,8 +385,9 @@ TEST(SzxDoor, OpensSavesAndRefuses) {
     EXPECT_TRUE(s.m->memory.store.bytes == memory);
 
     notices.texts.clear();
-    const Bytes external = {'R', 'Z', 'X', '!', 0, 13, 0, 0, 0, 0, 0x30, 27, 0, 0, 0, 1, 0, 0, 0,
-                            's', 'z', 'x', 0, 10, 0, 0, 0, 1, 2, 3, 4, 'a', '.', 's', 'z', 'x', 0};
+    const Bytes external = {'R', 'Z', 'X', '!', 0, 13,  0,   0,   0,   0,   0x30, 27, 0,
+                            0,   0,   1,   0,   0, 0,   's', 'z', 'x', 0,   10,   0,  0,
+                            0,   1,   2,   3,   4, 'a', '.', 's', 'z', 'x', 0};
     ASSERT_TRUE(WriteFileAtomically(dir.path / "ext.rzx", std::span<const uint8_t>(external)));
     EXPECT_FALSE(OpenFileByName(c, (dir.path / "ext.rzx").string(), 0));
     ASSERT_EQ(notices.texts.size(), 1u) << notices.only();

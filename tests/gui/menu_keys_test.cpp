@@ -133,7 +133,7 @@ TEST_F(MenuKeysTest, MenuBarAsShown) {
         {"&Options",
          "Contains commands for customizing the emulator",
          {"&Toolbar [on]", "Status &Bar [on]", "-", "&Full Screen\tF4 [off]", "&Sound\tF8 [on]",
-          "-", "&Options...\tF9"}},
+          "-", "&Options...\tF9", "-", "&Debugger...\tF6"}},
         {"&Help",
          "Contains commands for displaying Help",
          {"&Help Topics", "-", "Tip of the &Day...", "&48K Keyboard \tAlt+F1 [off]", "-",

@@ -173,7 +173,7 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndWritesTheFileOnExit) {
         for (const RegistryItem& item : section.items) stored_count += !item.raw;
     }
     EXPECT_EQ(stored_count, written + 1);
-    EXPECT_EQ(written, 35u);
+    EXPECT_EQ(written, 36u);
 
     const RegistryValue* order = FindRegistryValue(stored, kRecentFilesKey, "MRUList");
     ASSERT_NE(order, nullptr);

@@ -72,7 +72,7 @@ void ExpectSameMachine(const MachineState& a, const MachineState& b) {
     EXPECT_EQ(a.gateArrayLatch.offset, b.gateArrayLatch.offset);
     EXPECT_EQ(a.gateArrayLatch.time, b.gateArrayLatch.time);
     EXPECT_EQ(a.events.intPending, b.events.intPending);
-    EXPECT_EQ(a.events.lineEventIndex, b.events.lineEventIndex);
+    EXPECT_EQ(a.video.beam.position, b.video.beam.position);
 
     const AyState &p = a.sound.ay, &q = b.sound.ay;
     EXPECT_EQ(p.regs, q.regs);
@@ -84,7 +84,6 @@ void ExpectSameMachine(const MachineState& a, const MachineState& b) {
     EXPECT_EQ(p.envStepNow, q.envStepNow);
     EXPECT_EQ(p.toneAmp, q.toneAmp);
     EXPECT_EQ(a.sound.ayEventCount, b.sound.ayEventCount);
-    EXPECT_EQ(a.sound.aySilentFrames, b.sound.aySilentFrames);
     EXPECT_EQ(a.sound.beeperHighStart, b.sound.beeperHighStart);
 
     const TapeState &s = a.tape, &t = b.tape;
@@ -104,19 +103,24 @@ void ExpectSameMachine(const MachineState& a, const MachineState& b) {
     EXPECT_EQ(f.phase, g.phase);
     EXPECT_EQ(f.command, g.command);
     EXPECT_EQ(f.byteCount, g.byteCount);
-    EXPECT_EQ(f.dataBytesLeft, g.dataBytesLeft);
-    EXPECT_EQ(f.dataReadPosition, g.dataReadPosition);
+    EXPECT_EQ(f.byteIndex, g.byteIndex);
+    EXPECT_EQ(f.sectorPosition, g.sectorPosition);
     EXPECT_EQ(f.st0, g.st0);
     EXPECT_EQ(f.result, g.result);
-    EXPECT_EQ(f.transfer, g.transfer);
-    EXPECT_EQ(f.unit[0].cylinder, g.unit[0].cylinder);
+    EXPECT_EQ(f.step, g.step);
+    EXPECT_EQ(f.stepAt, g.stepAt);
+    EXPECT_EQ(f.transferAt, g.transferAt);
+    EXPECT_EQ(f.now, g.now);
+    EXPECT_EQ(a.diskState.clockBase, b.diskState.clockBase);
+    EXPECT_EQ(f.unit[0].pcn, g.unit[0].pcn);
+    EXPECT_EQ(f.unit[0].busy, g.unit[0].busy);
     for (unsigned n = 0; n < kDriveCount; ++n) {
         const DiskImage &d = a.diskState.drive[n], &e = b.diskState.drive[n];
-        EXPECT_EQ(d.trackLoaded, e.trackLoaded) << "drive " << n;
-        EXPECT_EQ(d.trackDataOffset, e.trackDataOffset);
+        EXPECT_EQ(d.head, e.head) << "drive " << n;
+        EXPECT_EQ(d.track.loaded, e.track.loaded);
+        EXPECT_EQ(d.track.cylinder, e.track.cylinder);
+        EXPECT_EQ(d.track.nextCopy, e.track.nextCopy);
         EXPECT_EQ(d.changed, e.changed);
-        EXPECT_EQ(d.trackData, e.trackData);
-        EXPECT_EQ(d.sectorTable, e.sectorTable);
     }
 
     EXPECT_EQ(a.video.border.count, b.video.border.count);

@@ -70,9 +70,8 @@ TEST(SaveAsName, FiltersAreTheListedOnesInOrder) {
 // Save As gives is one the door takes for that filter's kind.
 TEST(SaveAsName, FiltersAgreeWithTheFileDoor) {
     const std::string all = ";" + OpenFilters()[0].pattern + ";";
-    for (const char* name :
-         {"a.p3d", "a.dsk", "a.cpd", "a.tzx", "a.zxs", "a.slt", "a.scr", "a.zip", "a.blk", "a.szx",
-          "a.rzx", "a.pzx", "a.csw", "a.wav"}) {
+    for (const char* name : {"a.p3d", "a.dsk", "a.cpd", "a.tzx", "a.zxs", "a.slt", "a.scr", "a.zip",
+                             "a.blk", "a.szx", "a.rzx", "a.pzx", "a.csw", "a.wav"}) {
         ASSERT_NE(FileTypeOf(name), FileType::None) << name;
         EXPECT_NE(all.find(std::string(";*") + (name + 1) + ";"), std::string::npos) << name;
     }

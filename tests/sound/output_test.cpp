@@ -93,7 +93,9 @@ TEST(SoundOutput, EachFrameGoesToTheNextSlotUnlessThatOneIsPlaying) {
     EXPECT_EQ(rig.m->sound.output.slot[BeeperStream], 0u);
 }
 
-TEST(SoundOutput, ToggledOffAndOnStartsSilentFromPowerOn) {
+TEST(SoundOutput, ToggledOffAndOnSoundsAsTheChipsRegistersSay) {
+    // Silent streams at first; the synthesiser then follows the chip, whose
+    // registers the toggle leaves alone: a tone set before sounds at once.
     SoundRig rig;
     rig.ay(7, 0x3E, 0);
     rig.ay(8, 15, 0);
@@ -106,10 +108,21 @@ TEST(SoundOutput, ToggledOffAndOnStartsSilentFromPowerOn) {
     rig.tick();
     rig.settings.bSound = 1;
     SoundSetUp(*rig.m, rig.settings, rig.host);
-    EXPECT_EQ(rig.m->sound.ay.regs[7], 0xFF);
-    EXPECT_EQ(rig.m->sound.ay.regs[8], 0);
+    EXPECT_EQ(rig.m->sound.ay.regs[7], 0x3E);
+    EXPECT_EQ(rig.m->sound.ay.regs[8], 15);
     for (const HeadlessSoundStream& s : rig.headless.sound.streams)
         EXPECT_EQ(s.bytes, std::vector<uint8_t>(12 * 554, 128));
+    rig.tick();
+    EXPECT_NE(rig.lastAy(), std::vector<uint8_t>(554, 128));
+
+    // A chip left silent starts from power-on, as after a reset.
+    rig.ay(8, 0, 0);
+    rig.tick();
+    rig.settings.bSound = 0;
+    SoundRelease(*rig.m, rig.host);
+    rig.settings.bSound = 1;
+    SoundSetUp(*rig.m, rig.settings, rig.host);
+    EXPECT_EQ(rig.m->sound.ay.regs[7], 0xFF);
     rig.tick();
     EXPECT_EQ(rig.lastAy(), std::vector<uint8_t>(554, 128));
 }
