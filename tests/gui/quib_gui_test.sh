@@ -60,24 +60,6 @@ same_picture() {
 # Holds a key long enough for the Spectrum's keyboard scan to see it.
 press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
 
-# Types a key that prints: holds it until the window shows more change than
-# the flashing cursor's one cell (a loaded machine may take long to run the
-# next frames), then lets go.
-type_key() {
-  local diff scale=${QT_SCALE_FACTOR:-1}
-  local cell=$((64 * scale * scale))
-  grab "$work/before_key.png"
-  xdotool keydown "$1"
-  for _ in $(seq 100); do
-    grab "$work/after_key.png"
-    diff=$("$compare_tool" -metric AE "$work/before_key.png" "$work/after_key.png" null: 2>&1 || true)
-    [ "${diff%%.*}" -gt "$cell" ] 2>/dev/null && break
-    sleep 0.1
-  done
-  xdotool keyup "$1"
-  sleep 0.1
-}
-
 reference() { "$quibrun" --model 48k "$@"; }
 
 # Waits until the window shows the picture in $1 (copied to $2 when given).
@@ -136,15 +118,15 @@ typing | typing2x)
     cp "$work/ref.png" "$artifacts/${case}_ref.png"
     start_at_copyright
   fi
-  type_key p
-  type_key 2
+  press p
+  press 2
   xdotool keydown Control_L
   sleep 0.1
-  type_key k
+  press k
   xdotool keyup Control_L
   sleep 0.1
-  type_key 2
-  type_key Return
+  press 2
+  press Return
   wait_for_picture "$artifacts/${case}_ref.png" "$artifacts/$case.png" ||
     fail "PRINT 2+2 did not show 4"
   ;;
