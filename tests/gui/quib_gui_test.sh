@@ -156,6 +156,16 @@ focus)
   sleep 0.2
   xdotool windowactivate --sync "$other"
   xdotool keyup q
+  # The pause and its picture follow the focus change a moment later: wait
+  # until two grabs half a second apart agree (the cursor of a running
+  # machine flashes every 0.32 s), then check that the picture stays.
+  grab "$work/settle_a.png"
+  for _ in $(seq 20); do
+    sleep 0.5
+    grab "$work/settle_b.png"
+    same_picture "$work/settle_a.png" "$work/settle_b.png" && break
+    cp "$work/settle_b.png" "$work/settle_a.png"
+  done
   for i in 1 2 3 4 5; do grab "$artifacts/focus_paused_$i.png"; sleep 0.25; done
   for i in 2 3 4 5; do
     same_picture "$artifacts/focus_paused_1.png" "$artifacts/focus_paused_$i.png" ||
