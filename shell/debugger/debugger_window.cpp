@@ -24,7 +24,7 @@
 #include <mutex>
 
 #include "core/z80.h"
-#include "debug/breakpoint_spec.h"
+#include "debug/breakpoint_text.h"
 #include "debug/disassembler.h"
 #include "platform/registry_file.h"
 #include "run/machine_frame.h"
@@ -243,10 +243,10 @@ void DebuggerWindow::runToCursor() {
     main_.SetPaused(false);
 }
 
-bool DebuggerWindow::addSpec(const QString& spec, bool enabled, QString* error) {
+bool DebuggerWindow::addBreakpointText(const QString& text, bool enabled, QString* error) {
     debug::Breakpoint bp;
     std::string why;
-    if (!debug::ParseBreakpoint(program_.machine, debugger_->symbols, spec.toStdString(), bp,
+    if (!debug::ParseBreakpoint(program_.machine, debugger_->symbols, text.toStdString(), bp,
                                 why)) {
         if (error) *error = QString::fromStdString(why);
         return false;
@@ -257,13 +257,13 @@ bool DebuggerWindow::addSpec(const QString& spec, bool enabled, QString* error) 
         if (error) *error = QString::fromStdString(why);
         return false;
     }
-    specs_[id] = spec.trimmed();
+    breakpointTexts_[id] = text.trimmed();
     return true;
 }
 
 void DebuggerWindow::addBreakpoint() {
     QString error;
-    if (!addSpec(breakpointSpec_->text(), true, &error)) {
+    if (!addBreakpointText(breakpointSpec_->text(), true, &error)) {
         status_->setText(tr("Breakpoint not set: %1").arg(error));
         return;
     }
@@ -278,14 +278,14 @@ void DebuggerWindow::toggleBreakpoint() {
     const uint16_t address = uint16_t(item->data(Qt::UserRole).toUInt());
     for (const debug::Breakpoint& bp : debugger_->breakpoints()) {
         if (bp.kind == debug::BreakKind::Execute && bp.address == address) {
-            specs_.erase(bp.id);
+            breakpointTexts_.erase(bp.id);
             debugger_->remove(bp.id);
             saveBreakpoints();
             refresh();
             return;
         }
     }
-    addSpec("$" + hex4(address), true, nullptr);
+    addBreakpointText("$" + hex4(address), true, nullptr);
     saveBreakpoints();
     refresh();
 }
@@ -294,7 +294,7 @@ void DebuggerWindow::removeBreakpoint() {
     QListWidgetItem* item = breakpoints_->currentItem();
     if (!item) return;
     const int id = item->data(Qt::UserRole).toInt();
-    specs_.erase(id);
+    breakpointTexts_.erase(id);
     debugger_->remove(id);
     saveBreakpoints();
     refresh();
@@ -326,24 +326,24 @@ void DebuggerWindow::loadSymbols() {
 // come back when it is opened again.
 void DebuggerWindow::followFile() {
     const std::string& file = program_.files.currentFileName;
-    if (file == breakpointsFile_ && !specs_.empty()) return;
+    if (file == breakpointsFile_ && !breakpointTexts_.empty()) return;
     if (file == breakpointsFile_ && !breakpointsFile_.empty()) return;
     breakpointsFile_ = file;
     debugger_->clear();
-    specs_.clear();
+    breakpointTexts_.clear();
     QSettings store(breakpointsStore(), QSettings::IniFormat);
     const QStringList saved = store.value(fileKey(file)).toStringList();
     for (const QString& line : saved) {
         const bool on = !line.startsWith('-');
-        addSpec(on ? line : line.mid(1), on, nullptr);
+        addBreakpointText(on ? line : line.mid(1), on, nullptr);
     }
 }
 
 void DebuggerWindow::saveBreakpoints() {
     QStringList lines;
     for (const debug::Breakpoint& bp : debugger_->breakpoints()) {
-        auto it = specs_.find(bp.id);
-        if (it != specs_.end()) lines << (bp.enabled ? "" : "-") + it->second;
+        auto it = breakpointTexts_.find(bp.id);
+        if (it != breakpointTexts_.end()) lines << (bp.enabled ? "" : "-") + it->second;
     }
     QSettings store(breakpointsStore(), QSettings::IniFormat);
     if (lines.isEmpty()) {
@@ -590,12 +590,12 @@ void DebuggerWindow::refreshBreakpoints() {
         breakpoints_->currentItem() ? breakpoints_->currentItem()->data(Qt::UserRole).toInt() : 0;
     breakpoints_->clear();
     for (const debug::Breakpoint& bp : debugger_->breakpoints()) {
-        auto it = specs_.find(bp.id);
-        const QString spec = it != specs_.end() ? it->second : QString();
+        auto it = breakpointTexts_.find(bp.id);
+        const QString text = it != breakpointTexts_.end() ? it->second : QString();
         auto* item = new QListWidgetItem(QString("%1 %2  %3  hits %4")
                                              .arg(bp.id, 2)
                                              .arg(bp.enabled ? "on " : "off")
-                                             .arg(spec)
+                                             .arg(text)
                                              .arg(bp.hits),
                                          breakpoints_);
         item->setData(Qt::UserRole, bp.id);

@@ -63,13 +63,13 @@ class DebuggerWindow : public QWidget {
     void refreshBreakpoints();
     void followFile();
     void saveBreakpoints();
-    bool addSpec(const QString& spec, bool enabled, QString* error);
+    bool addBreakpointText(const QString& text, bool enabled, QString* error);
 
     MainWindow& main_;
     Program& program_;
     std::unique_ptr<debug::Debugger> debugger_;
-    std::map<int, QString> specs_; // breakpoint id -> its text
-    std::string breakpointsFile_;  // the opened file they belong to
+    std::map<int, QString> breakpointTexts_; // breakpoint id -> its text
+    std::string breakpointsFile_;            // the opened file they belong to
 
     QLabel* status_;
     QPlainTextEdit* registers_;

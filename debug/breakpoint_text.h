@@ -15,9 +15,9 @@
 
 namespace quib::debug {
 
-// False with `error` set when `spec` is no breakpoint; the condition is
+// False with `error` set when `text` is no breakpoint; the condition is
 // only checked for form here (Debugger::add compiles it).
-bool ParseBreakpoint(const MachineState& m, const SymbolTable& symbols, std::string_view spec,
+bool ParseBreakpoint(const MachineState& m, const SymbolTable& symbols, std::string_view text,
                      Breakpoint& bp, std::string& error);
 
 } // namespace quib::debug

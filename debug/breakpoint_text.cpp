@@ -1,4 +1,4 @@
-#include "debug/breakpoint_spec.h"
+#include "debug/breakpoint_text.h"
 
 #include <cctype>
 #include <vector>
@@ -28,18 +28,18 @@ std::vector<std::string> words(std::string_view s) {
 
 } // namespace
 
-bool ParseBreakpoint(const MachineState& m, const SymbolTable& symbols, std::string_view spec,
+bool ParseBreakpoint(const MachineState& m, const SymbolTable& symbols, std::string_view text,
                      Breakpoint& bp, std::string& error) {
     bp = Breakpoint{};
     // The condition is everything after " if ".
-    const std::string low = lower(spec);
+    const std::string low = lower(text);
     size_t ifAt = low.find(" if ");
     if (low.rfind("if ", 0) == 0) ifAt = 0;
     if (ifAt != std::string::npos) {
-        bp.condition = std::string(spec.substr(ifAt + (ifAt ? 4 : 3)));
-        spec = spec.substr(0, ifAt);
+        bp.condition = std::string(text.substr(ifAt + (ifAt ? 4 : 3)));
+        text = text.substr(0, ifAt);
     }
-    std::vector<std::string> w = words(spec);
+    std::vector<std::string> w = words(text);
     size_t i = 0;
     auto fail = [&](const std::string& why) {
         error = why;

@@ -1,7 +1,7 @@
 // Breakpoints typed as text, as the debugger window keeps them.
 #include <gtest/gtest.h>
 
-#include "debug/breakpoint_spec.h"
+#include "debug/breakpoint_text.h"
 #include "tests/machine_rigs.h"
 
 namespace quib::test {
@@ -14,7 +14,7 @@ TEST(BreakpointSpec, ReadsEveryKind) {
     debug::SymbolTable symbols;
     symbols.add("player", 0x9000);
     const struct {
-        const char* spec;
+        const char* text;
         BreakKind kind;
         uint16_t address, last;
         int page;
@@ -37,17 +37,17 @@ TEST(BreakpointSpec, ReadsEveryKind) {
     for (const auto& c : cases) {
         debug::Breakpoint bp;
         std::string error;
-        ASSERT_TRUE(debug::ParseBreakpoint(*m, symbols, c.spec, bp, error))
-            << c.spec << ": " << error;
-        EXPECT_EQ(bp.kind, c.kind) << c.spec;
-        EXPECT_EQ(bp.address, c.address) << c.spec;
-        EXPECT_EQ(bp.last, c.last) << c.spec;
-        EXPECT_EQ(bp.page, c.page) << c.spec;
-        EXPECT_EQ(bp.port, c.port) << c.spec;
-        EXPECT_EQ(bp.mask, c.mask) << c.spec;
-        EXPECT_EQ(bp.tstate, c.tstate) << c.spec;
-        EXPECT_EQ(bp.hitCount, c.count) << c.spec;
-        EXPECT_EQ(bp.condition, c.condition) << c.spec;
+        ASSERT_TRUE(debug::ParseBreakpoint(*m, symbols, c.text, bp, error))
+            << c.text << ": " << error;
+        EXPECT_EQ(bp.kind, c.kind) << c.text;
+        EXPECT_EQ(bp.address, c.address) << c.text;
+        EXPECT_EQ(bp.last, c.last) << c.text;
+        EXPECT_EQ(bp.page, c.page) << c.text;
+        EXPECT_EQ(bp.port, c.port) << c.text;
+        EXPECT_EQ(bp.mask, c.mask) << c.text;
+        EXPECT_EQ(bp.tstate, c.tstate) << c.text;
+        EXPECT_EQ(bp.hitCount, c.count) << c.text;
+        EXPECT_EQ(bp.condition, c.condition) << c.text;
     }
     for (const char* bad : {"", "read", "bank 9 $8000", "rom 2 $0000", "nowhere", "$8000 extra",
                             "out", "t x", "$8000 if A ==", "count 0 $8000"}) {
