@@ -493,6 +493,30 @@ TEST(Fdc, OfTwoSectorsWithOneIdTheNextToPassIsRead) {
     EXPECT_EQ(f.sector(1), CopyData(0, 2));
 }
 
+// A file read one sector per command: a command sent in the gap after a
+// sector finds the next one as it comes round; one sent after the next ID has
+// passed waits for it a revolution later. With gap 3 of 0x52 a 512-byte
+// sector takes 22 (ID) + 22 (gap 2) + 16 (sync, mark) + 514 + 82 bytes.
+TEST(Fdc, ASectorAskedForAfterItsIdPassedComesARevolutionLater) {
+    Fdc f;
+    Bytes image = MakeEdsk({PlusThreeTrack(0)});
+    f.insert(0, image);
+    const uint64_t revolution = 709380;
+    const double sector = (22 + 22 + 16 + 514 + 82) * double(revolution) / 6250;
+    const double slack = 40 * Fdc::kPace; // the polls that take the result
+    f.now = (f.now / revolution + 1) * revolution;
+    ASSERT_EQ(f.sector(1), CopyData(0, 0));
+    uint64_t last = f.now;
+    ASSERT_EQ(f.sector(2), CopyData(0, 1));
+    EXPECT_NEAR(double(f.now - last), sector, slack) << "sent in the gap";
+
+    // 13 ms of work between the two, as +3DOS takes.
+    last = f.now;
+    f.wait(13 * 3547);
+    ASSERT_EQ(f.sector(3), CopyData(0, 2));
+    EXPECT_NEAR(double(f.now - last), double(revolution) + sector, slack) << "sent too late";
+}
+
 // Step pulses at the SPECIFY rate; the drive-busy bit from the seek until
 // SENSE INTERRUPT STATUS takes its interrupt.
 TEST(Fdc, SeeksTakeTheirStepsAndReportOnce) {
