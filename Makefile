@@ -64,6 +64,7 @@ bench: build
 	build/bench/render_bench
 	build/bench/sound_bench
 	build/bench/tape_bench $(QUIB_TESTDATA_DIR)/corpus
+	build/bench/disk_bench
 	build/bench/riff_bench $(QUIB_TESTDATA_DIR)
 	build/bench/pacing_bench 20 2
 	build/bench/status_refresh_bench

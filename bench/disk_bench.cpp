@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::printf("+3 loading %s to its menu (contention on)\n", disk.filename().c_str());
+    std::printf("The frames are the disk's: +3DOS asks for each sector after the next ID has\n"
+                "passed the head, so each costs a revolution (200 ms), as on the machine.\n");
     measure("sectors 1-9 in order", disk, repeats);
     measure("skewed 1,8,6,4,2,9,7,5,3", skewed, repeats);
     std::error_code ignored;
