@@ -10,7 +10,7 @@
 // same disk renumbered in a skewed order, each sector four places after the
 // one before, shows what the geometry alone changes.
 //
-//   disk_bench [repeats] [disk image]   (default: 5, the configured game)
+//   disk_bench [repeats] [a copy of the game's disk]   (default: 5, the configured one)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
