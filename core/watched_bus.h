@@ -46,6 +46,11 @@ template <class Inner> struct WatchedBus : Inner {
         w.resumeSkipPC = c.PC;
         return true;
     }
+    // Opcode fetches are reads too; a HALT the processor repeats is read once.
+    template <class Cpu> static void fetch(Cpu& c, uint16_t a) {
+        if ((c.m.busWatch->address[a] & WatchRead) && !c.halted)
+            report(c, WatchEvent::MemoryRead, a, c.m.memory.map.fetchByte(a));
+    }
     template <class Cpu> static void read(Cpu& c, uint16_t a) {
         if (c.m.busWatch->address[a] & WatchRead) report(c, WatchEvent::MemoryRead, a, c.peek(a));
     }

@@ -105,6 +105,7 @@ class Debugger {
     bool hit(Breakpoint& bp);
     bool stopFor(StopCause cause, const Breakpoint* bp, uint16_t address, uint8_t value);
     void release(Mode mode);
+    bool watching() const; // anything set that needs the watched core
     void rebuild(bool inFrame = false);
     void armTState(uint32_t after);
     bool pageMatches(const Breakpoint& bp, uint16_t address) const;
