@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "debug/disassembler.h"
+#include "debug/register_edit.h"
 
 namespace quib::debug {
 
@@ -240,6 +241,16 @@ void Debugger::runTo(uint16_t address) {
 
 void Debugger::runFrame() {
     release(Mode::Frame);
+}
+
+bool Debugger::setRegister(std::string_view name, uint16_t value) {
+    const uint16_t pc = m_.cpu.PC;
+    if (!SetRegister(m_.cpu, name, value)) return false;
+    if (m_.cpu.PC != pc) {
+        m_.cpu.halted = 0;
+        if (stopped()) watch_.resumeSkipPC = m_.cpu.PC;
+    }
+    return true;
 }
 
 void Debugger::stop() {

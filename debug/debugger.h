@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bus_watch.h"
@@ -78,6 +79,11 @@ class Debugger {
     void runTo(uint16_t address);
     void runFrame(); // to the start of the next frame
     void stop();     // at the next instruction boundary
+
+    // Changes a register of the still machine (debug/register_edit.h names).
+    // A new PC is where going on starts: the instruction there runs first,
+    // unchecked, and a HALT in progress ends.
+    bool setRegister(std::string_view name, uint16_t value);
 
     bool stopped() const { return stopped_.load(std::memory_order_acquire); }
     const StopInfo& lastStop() const { return lastStop_; }
