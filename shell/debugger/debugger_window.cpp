@@ -149,17 +149,6 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     auto* switchButton = new QPushButton(tr("On/Off"), this);
     connect(switchButton, &QPushButton::clicked, this, &DebuggerWindow::switchBreakpoint);
 
-    // A titled pane: a small caption over its contents.
-    const auto pane = [this](const QString& title, QWidget* contents, QLayout* extra = nullptr) {
-        auto* box = new QWidget(this);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(2);
-        if (!title.isEmpty()) v->addWidget(new QLabel(title, box));
-        if (extra) v->addLayout(extra);
-        v->addWidget(contents, 1);
-        return box;
-    };
     auto* memoryBar = new QHBoxLayout;
     memoryBar->setSpacing(4);
     memoryBar->addWidget(new QLabel(tr("Memory"), this));
@@ -187,7 +176,13 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     top_->addWidget(disassembly_);
     top_->addWidget(registerScroll);
     bottom_ = new QSplitter(Qt::Horizontal, this);
-    bottom_->addWidget(pane(QString(), memory_, memoryBar));
+    auto* memoryPane = new QWidget(this);
+    auto* memoryLayout = new QVBoxLayout(memoryPane);
+    memoryLayout->setContentsMargins(0, 0, 0, 0);
+    memoryLayout->setSpacing(2);
+    memoryLayout->addLayout(memoryBar);
+    memoryLayout->addWidget(memory_, 1);
+    bottom_->addWidget(memoryPane);
     bottom_->addWidget(lists_);
     rows_ = new QSplitter(Qt::Vertical, this);
     rows_->addWidget(top_);
@@ -284,7 +279,6 @@ void DebuggerWindow::control(void (debug::Debugger::*arm)()) {
 void DebuggerWindow::poll() {
     if (!debugger_->stopped() || main_.isPaused()) return;
     main_.SetPaused(true);
-    placePanes();
     followFile();
     show();
     raise();
