@@ -22,6 +22,9 @@
 
 namespace quib::debug {
 
+// Read sees every read the processor makes in its range: opcode fetches (a
+// HALT the processor repeats once), operands and data. Execute is the start
+// of an instruction at its address only.
 enum class BreakKind : uint8_t { Execute, Read, Write, PortRead, PortWrite, Interrupt, TState };
 
 struct Breakpoint {
