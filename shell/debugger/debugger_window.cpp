@@ -123,10 +123,28 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     memoryFollow_->setChecked(true);
     memory_ = new MemoryView(this);
     connect(memory_, &MemoryView::byteEdited, this, &DebuggerWindow::editMemory);
+    // Enter goes to the address, ready for typing over it.
     connect(memoryAddress_, &QLineEdit::returnPressed, this, [this] {
         memory_->setProperty("jump", true);
         refresh();
+        memory_->setFocus();
     });
+    // Keys to the panes that are edited: the address of the memory shown, the registers.
+    auto* goTo = new QAction(tr("Go to Address"), this);
+    goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(goTo, &QAction::triggered, this, [this] {
+        memoryAddress_->setFocus();
+        memoryAddress_->selectAll();
+    });
+    addAction(goTo);
+    auto* toRegisters = new QAction(tr("Edit Registers"), this);
+    toRegisters->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    connect(toRegisters, &QAction::triggered, this, [this] {
+        QLineEdit* first = registers_->field(QStringLiteral("AF"));
+        first->setFocus();
+        first->selectAll();
+    });
+    addAction(toRegisters);
     connect(memorySource_, &QComboBox::activated, this, [this] {
         memory_->setProperty("jump", true);
         refresh();
