@@ -68,6 +68,7 @@ bench: build
 	build/bench/riff_bench $(QUIB_TESTDATA_DIR)
 	build/bench/pacing_bench 20 2
 	build/bench/status_refresh_bench
+	build/bench/debugger_bench
 	build/bench/sdl_sound_bench 60
 	bash bench/quib_cpu_bench.sh build/shell/quib prompt off
 	bash bench/quib_cpu_bench.sh build/shell/quib prompt on

@@ -16,7 +16,7 @@ struct MachineState;
 // Bits of BusWatch::address.
 enum : uint8_t {
     WatchExecute = 1,
-    WatchRead = 2, // data reads, operand bytes included; not opcode fetches
+    WatchRead = 2, // every read: opcode fetches, operands and data
     WatchWrite = 4,
 };
 
@@ -40,6 +40,9 @@ struct BusWatch {
     // Set by the core: the frame was left at an instruction boundary and
     // RunFrame continues it rather than starting a new one.
     bool midFrame = false;
+    // Set by the core when it stopped between EI and the instruction after it,
+    // where no interrupt may be taken: that instruction runs first on resuming.
+    bool afterEI = false;
     // Set by the debugger when it lets a stopped machine go: the instruction
     // it stopped on runs without being checked again.
     bool resumed = false;

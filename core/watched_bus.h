@@ -11,8 +11,10 @@ namespace quib::z80 {
 template <class Inner> struct WatchedBus : Inner {
     static constexpr bool kWatched = true;
 
+    // Out of line: the checks on every cycle stay small enough to inline.
     template <class Cpu>
-    static void report(Cpu& c, WatchEvent event, uint16_t address, uint8_t value) {
+    [[gnu::noinline]] static void report(Cpu& c, WatchEvent event, uint16_t address,
+                                         uint8_t value) {
         BusWatch& w = *c.m.busWatch;
         c.save();
         if (w.check && w.check(w.context, c.m, event, address, value)) w.stopPending = true;
@@ -46,11 +48,18 @@ template <class Inner> struct WatchedBus : Inner {
         w.resumeSkipPC = c.PC;
         return true;
     }
-    template <class Cpu> static void read(Cpu& c, uint16_t a) {
-        if (c.m.busWatch->address[a] & WatchRead) report(c, WatchEvent::MemoryRead, a, c.peek(a));
+    // Opcode fetches are reads too; a HALT the processor repeats is read once.
+    template <class Cpu> [[gnu::always_inline]] static void fetch(Cpu& c, uint16_t a) {
+        if ((c.m.busWatch->address[a] & WatchRead) && !c.halted) [[unlikely]]
+            report(c, WatchEvent::MemoryRead, a, c.m.memory.map.fetchByte(a));
     }
-    template <class Cpu> static void write(Cpu& c, uint16_t a, uint8_t v) {
-        if (c.m.busWatch->address[a] & WatchWrite) report(c, WatchEvent::MemoryWrite, a, v);
+    template <class Cpu> [[gnu::always_inline]] static void read(Cpu& c, uint16_t a) {
+        if (c.m.busWatch->address[a] & WatchRead) [[unlikely]]
+            report(c, WatchEvent::MemoryRead, a, c.peek(a));
+    }
+    template <class Cpu> [[gnu::always_inline]] static void write(Cpu& c, uint16_t a, uint8_t v) {
+        if (c.m.busWatch->address[a] & WatchWrite) [[unlikely]]
+            report(c, WatchEvent::MemoryWrite, a, v);
     }
     template <class Cpu> static void portRead(Cpu& c, uint16_t port, uint8_t v) {
         if (c.m.busWatch->ports) report(c, WatchEvent::PortRead, port, v);

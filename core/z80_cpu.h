@@ -109,6 +109,7 @@ template <class Bus> struct Cpu {
     // view of memory that shows the tape traps.
     QUIB_INLINE uint8_t fetch() {
         Bus::contend(*this, PC);
+        if constexpr (kWatchedBus<Bus>) Bus::fetch(*this, PC);
         t += 4;
         ++R;
         if constexpr (kCounting) ++fetched;

@@ -74,7 +74,10 @@ namespace quib::z80 {
 template <class Bus> void Cpu<Bus>::runFrame() {
     load();
     if constexpr (kWatchedBus<Bus>) {
-        if (!m.busWatch->midFrame) BeginFrameEvents(m), Bus::frameStart(*this);
+        if (!m.busWatch->midFrame) {
+            m.busWatch->afterEI = false;
+            BeginFrameEvents(m), Bus::frameStart(*this);
+        }
         m.busWatch->midFrame = false;
     } else {
         BeginFrameEvents(m);
@@ -90,7 +93,15 @@ template <class Bus> void Cpu<Bus>::runFrame() {
                 break;
             }
         }
-        if (t >= eventAt) [[unlikely]] {
+        bool eventsDue = t >= eventAt;
+        if constexpr (kWatchedBus<Bus>) {
+            // Stopped after EI: the next instruction still runs before any event.
+            if (m.busWatch->afterEI) [[unlikely]] {
+                m.busWatch->afterEI = false;
+                eventsDue = false;
+            }
+        }
+        if (eventsDue) [[unlikely]] {
             if constexpr (kCounting) {
                 // The fetch check rides on the event path (see planFetchCheck).
                 if (fetched >= budget) {
@@ -406,6 +417,14 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             // next instruction before any event.
             if (t >= eventAt &&
                 (m.events.intPending || (t >= m.timing.frameLength && m.timing.intLength > 0))) {
+                if constexpr (kWatchedBus<Bus>) {
+                    // A stop here must not let the interrupt in when the machine goes on.
+                    if (Bus::stopBefore(*this)) {
+                        m.busWatch->afterEI = true;
+                        stopped = true;
+                        break;
+                    }
+                }
                 op = fetch();
                 goto dispatch;
             }
@@ -422,6 +441,9 @@ template <class Bus> void Cpu<Bus>::runFrame() {
             }
             break;
         }
+        }
+        if constexpr (kWatchedBus<Bus>) {
+            if (stopped) break; // in front of the instruction after EI
         }
     }
     if constexpr (kWatchedBus<Bus>) {

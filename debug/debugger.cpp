@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "debug/disassembler.h"
+#include "debug/register_edit.h"
 
 namespace quib::debug {
 
@@ -143,16 +144,21 @@ void Debugger::armTState(uint32_t from) {
             watch_.tstate = std::min(watch_.tstate, bp.tstate);
 }
 
+bool Debugger::watching() const {
+    if (trace_ || mode_ != Mode::Run || stopped()) return true;
+    return std::any_of(breakpoints_.begin(), breakpoints_.end(),
+                       [](const Breakpoint& bp) { return bp.enabled; });
+}
+
 // The watch tables from the breakpoints and the stepping mode; the machine
 // runs watched only while any of it is needed.
 void Debugger::rebuild(bool inFrame) {
     watch_.address.fill(0);
     watch_.ports = watch_.interrupts = false;
     watch_.everyInstruction = bool(trace_);
-    bool any = bool(trace_) || mode_ != Mode::Run || stopped();
+    const bool any = watching();
     for (const Breakpoint& bp : breakpoints_) {
         if (!bp.enabled) continue;
-        any = true;
         switch (bp.kind) {
         case BreakKind::Execute: watch_.address[bp.address] |= WatchExecute; break;
         case BreakKind::Read:
@@ -237,6 +243,16 @@ void Debugger::runFrame() {
     release(Mode::Frame);
 }
 
+bool Debugger::setRegister(std::string_view name, uint16_t value) {
+    const uint16_t pc = m_.cpu.PC;
+    if (!SetRegister(m_.cpu, name, value)) return false;
+    if (m_.cpu.PC != pc) {
+        m_.cpu.halted = 0;
+        if (stopped()) watch_.resumeSkipPC = m_.cpu.PC;
+    }
+    return true;
+}
+
 void Debugger::stop() {
     if (stopped()) return;
     watch_.instructionPC = m_.cpu.PC;
@@ -287,7 +303,8 @@ bool Debugger::check(WatchEvent e, uint16_t a, uint8_t v) {
             watch_.instructionPC = cpu.PC;
             return stopFor(StopCause::Frame, nullptr, cpu.PC, 0);
         }
-        if (m_.busWatch == &watch_) rebuild(true); // lets go of the machine when nothing is watched
+        // Lets go of the machine when nothing is watched any more.
+        if (m_.busWatch == &watch_ && !watching()) rebuild(true);
         return false;
     }
     case WatchEvent::Instruction: {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bus_watch.h"
@@ -21,6 +22,9 @@
 
 namespace quib::debug {
 
+// Read sees every read the processor makes in its range: opcode fetches (a
+// HALT the processor repeats once), operands and data. Execute is the start
+// of an instruction at its address only.
 enum class BreakKind : uint8_t { Execute, Read, Write, PortRead, PortWrite, Interrupt, TState };
 
 struct Breakpoint {
@@ -79,6 +83,11 @@ class Debugger {
     void runFrame(); // to the start of the next frame
     void stop();     // at the next instruction boundary
 
+    // Changes a register of the still machine (debug/register_edit.h names).
+    // A new PC is where going on starts: the instruction there runs first,
+    // unchecked, and a HALT in progress ends.
+    bool setRegister(std::string_view name, uint16_t value);
+
     bool stopped() const { return stopped_.load(std::memory_order_acquire); }
     const StopInfo& lastStop() const { return lastStop_; }
 
@@ -105,6 +114,7 @@ class Debugger {
     bool hit(Breakpoint& bp);
     bool stopFor(StopCause cause, const Breakpoint* bp, uint16_t address, uint8_t value);
     void release(Mode mode);
+    bool watching() const; // anything set that needs the watched core
     void rebuild(bool inFrame = false);
     void armTState(uint32_t after);
     bool pageMatches(const Breakpoint& bp, uint16_t address) const;

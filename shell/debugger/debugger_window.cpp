@@ -14,7 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,9 +30,13 @@
 #include "core/z80.h"
 #include "debug/breakpoint_text.h"
 #include "debug/disassembler.h"
+#include "debug/register_edit.h"
 #include "platform/registry_file.h"
 #include "run/machine_frame.h"
+#include "shell/debugger/memory_view.h"
+#include "shell/debugger/register_panel.h"
 #include "shell/main_window.h"
+#include "shell/pause_bracket.h"
 #include "shell/program.h"
 
 namespace quib {
@@ -63,98 +71,152 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     setWindowTitle(tr("quib Debugger"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    auto* tools = new QToolBar(this);
-    const auto button = [&](const QString& text, const QString& keys, auto slot) {
-        QAction* a = tools->addAction(text);
+    // Short words on the buttons, so that the bar fits a small screen; the
+    // whole name and the key in the tip.
+    tools_ = new QToolBar(this);
+    tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto button = [&](const QString& text, const QString& name, const QString& keys,
+                            auto slot) {
+        QAction* a = tools_->addAction(text);
         a->setShortcut(QKeySequence(keys));
-        a->setToolTip(text + " [" + keys + "]");
+        a->setToolTip(name + " [" + keys + "]");
+        a->setStatusTip(name);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
         return a;
     };
-    button(tr("Continue"), "F5", &DebuggerWindow::continueRun);
-    button(tr("Step Into"), "F7", &DebuggerWindow::stepInto);
-    button(tr("Step Over"), "F8", &DebuggerWindow::stepOver);
-    button(tr("Step Out"), "Shift+F8", &DebuggerWindow::stepOut);
-    button(tr("Run to Cursor"), "F4", &DebuggerWindow::runToCursor);
-    button(tr("Run Frame"), "F6", &DebuggerWindow::runFrame);
-    button(tr("Breakpoint"), "F9", &DebuggerWindow::toggleBreakpoint);
-    button(tr("Symbols..."), "Ctrl+L", &DebuggerWindow::loadSymbols);
+    button(tr("Go"), tr("Continue"), "F5", &DebuggerWindow::continueRun);
+    button(tr("Into"), tr("Step Into"), "F7", &DebuggerWindow::stepInto);
+    button(tr("Over"), tr("Step Over"), "F8", &DebuggerWindow::stepOver);
+    button(tr("Out"), tr("Step Out"), "Shift+F8", &DebuggerWindow::stepOut);
+    button(tr("Cursor"), tr("Run to Cursor"), "F4", &DebuggerWindow::runToCursor);
+    button(tr("Frame"), tr("Run Frame"), "F6", &DebuggerWindow::runFrame);
+    button(tr("Break"), tr("Breakpoint on or off at the cursor"), "F9",
+           &DebuggerWindow::toggleBreakpoint);
+    button(tr("Symbols"), tr("Load Symbols..."), "Ctrl+L", &DebuggerWindow::loadSymbols);
 
     status_ = new QLabel(this);
-    registers_ = new QPlainTextEdit(this);
-    registers_->setReadOnly(true);
-    registers_->setFont(fixed);
-    registers_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    registers_ = new RegisterPanel(this);
+    connect(registers_, &RegisterPanel::registerEdited, this, &DebuggerWindow::editRegister);
+    auto* registerScroll = new QScrollArea(this);
+    registerScroll->setWidget(registers_);
+    registerScroll->setWidgetResizable(true);
+    registerScroll->setFrameShape(QFrame::NoFrame);
+
     disassembly_ = new QListWidget(this);
     disassembly_->setFont(fixed);
     connect(disassembly_, &QListWidget::itemDoubleClicked, this, &DebuggerWindow::toggleBreakpoint);
 
     memoryAddress_ = new QLineEdit(QStringLiteral("PC"), this);
-    memoryAddress_->setToolTip(tr("An address, a label or a register (HL, SP, PC ...)"));
+    memoryAddress_->setToolTip(
+        tr("Memory from: an address, a label or a register (HL, SP, PC ...). Type hex over the "
+           "bytes, or characters over the characters, to change them."));
+    memoryAddress_->setMaximumWidth(memoryAddress_->fontMetrics().horizontalAdvance("MEMPTR_+_") +
+                                    16);
     memorySource_ = new QComboBox(this);
+    memorySource_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    memorySource_->setToolTip(tr("Memory as paged, or one RAM bank or ROM"));
     memoryFollow_ = new QCheckBox(tr("Follow"), this);
+    memoryFollow_->setToolTip(tr("Follow the register or address after every step"));
     memoryFollow_->setChecked(true);
-    memory_ = new QPlainTextEdit(this);
-    memory_->setReadOnly(true);
-    memory_->setFont(fixed);
-    memory_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(memoryAddress_, &QLineEdit::returnPressed, this, &DebuggerWindow::refresh);
-    connect(memorySource_, &QComboBox::activated, this, &DebuggerWindow::refresh);
+    memory_ = new MemoryView(this);
+    connect(memory_, &MemoryView::byteEdited, this, &DebuggerWindow::editMemory);
+    // Enter goes to the address, ready for typing over it.
+    connect(memoryAddress_, &QLineEdit::returnPressed, this, [this] {
+        memory_->setProperty("jump", true);
+        refresh();
+        memory_->setFocus();
+    });
+    // Keys to the panes that are edited: the address of the memory shown, the registers.
+    auto* goTo = new QAction(tr("Go to Address"), this);
+    goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    connect(goTo, &QAction::triggered, this, [this] {
+        memoryAddress_->setFocus();
+        memoryAddress_->selectAll();
+    });
+    addAction(goTo);
+    auto* toRegisters = new QAction(tr("Edit Registers"), this);
+    toRegisters->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    connect(toRegisters, &QAction::triggered, this, [this] {
+        QLineEdit* first = registers_->field(QStringLiteral("AF"));
+        first->setFocus();
+        first->selectAll();
+    });
+    addAction(toRegisters);
+    connect(memorySource_, &QComboBox::activated, this, [this] {
+        memory_->setProperty("jump", true);
+        refresh();
+    });
     stack_ = new QPlainTextEdit(this);
     stack_->setReadOnly(true);
     stack_->setFont(fixed);
+    stack_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     breakpoints_ = new QListWidget(this);
     breakpoints_->setFont(fixed);
     breakpointSpec_ = new QLineEdit(this);
-    breakpointSpec_->setPlaceholderText(
-        tr("$8000 | bank 5 $C000 | read $4000-$57FF | out $FE mask $FF | int | t 14336 "
-           "[count N] [if A == 1]"));
+    breakpointSpec_->setPlaceholderText(tr("New: $8000, read $4000-$57FF, int ..."));
+    breakpointSpec_->setToolTip(
+        tr("A breakpoint: $8000 | bank 5 $C000 | read $4000-$57FF | write $5800 | in $FE mask $FF "
+           "| out $FE | int | t 14336, then optionally count N and if A == 1. Enter sets it."));
     connect(breakpointSpec_, &QLineEdit::returnPressed, this, &DebuggerWindow::addBreakpoint);
     auto* removeButton = new QPushButton(tr("Remove"), this);
     connect(removeButton, &QPushButton::clicked, this, &DebuggerWindow::removeBreakpoint);
     auto* switchButton = new QPushButton(tr("On/Off"), this);
     connect(switchButton, &QPushButton::clicked, this, &DebuggerWindow::switchBreakpoint);
 
-    change_ = new QLineEdit(this);
-    change_->setPlaceholderText(tr("Change: HL=$4000, F=$44, $5800=38 38 38, or a label=bytes"));
-    connect(change_, &QLineEdit::returnPressed, this, &DebuggerWindow::applyChange);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("Disassembly"), this), 0, 0);
-    grid->addWidget(disassembly_, 1, 0, 3, 1);
-    grid->addWidget(new QLabel(tr("Registers"), this), 0, 1);
-    grid->addWidget(registers_, 1, 1);
-    grid->addWidget(new QLabel(tr("Stack"), this), 2, 1);
-    grid->addWidget(stack_, 3, 1);
     auto* memoryBar = new QHBoxLayout;
+    memoryBar->setSpacing(4);
     memoryBar->addWidget(new QLabel(tr("Memory"), this));
-    memoryBar->addWidget(memoryAddress_);
+    memoryBar->addWidget(memoryAddress_, 1);
     memoryBar->addWidget(memorySource_);
     memoryBar->addWidget(memoryFollow_);
-    grid->addLayout(memoryBar, 4, 0);
-    grid->addWidget(memory_, 5, 0);
-    auto* bpBox = new QVBoxLayout;
-    bpBox->addWidget(new QLabel(tr("Breakpoints"), this));
-    bpBox->addWidget(breakpoints_);
-    bpBox->addWidget(breakpointSpec_);
+    memoryBar->addStretch(1);
+    auto* bpBox = new QWidget(this);
+    auto* bpLayout = new QVBoxLayout(bpBox);
+    bpLayout->setContentsMargins(0, 0, 0, 0);
+    bpLayout->setSpacing(2);
+    bpLayout->addWidget(breakpoints_, 1);
+    bpLayout->addWidget(breakpointSpec_);
     auto* bpButtons = new QHBoxLayout;
     bpButtons->addWidget(switchButton);
     bpButtons->addWidget(removeButton);
-    bpBox->addLayout(bpButtons);
-    grid->addLayout(bpBox, 4, 1, 2, 1);
-    grid->setRowStretch(1, 4); // the registers need their lines more than the stack
-    grid->setRowStretch(3, 1);
-    grid->setRowStretch(5, 3);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    bpLayout->addLayout(bpButtons);
+
+    // The stack and the breakpoints share a corner: tabs.
+    lists_ = new QTabWidget(this);
+    lists_->setDocumentMode(true);
+    lists_->addTab(stack_, tr("Stack"));
+    lists_->addTab(bpBox, tr("Breakpoints"));
+    top_ = new QSplitter(Qt::Horizontal, this);
+    top_->addWidget(disassembly_);
+    top_->addWidget(registerScroll);
+    bottom_ = new QSplitter(Qt::Horizontal, this);
+    auto* memoryPane = new QWidget(this);
+    auto* memoryLayout = new QVBoxLayout(memoryPane);
+    memoryLayout->setContentsMargins(0, 0, 0, 0);
+    memoryLayout->setSpacing(2);
+    memoryLayout->addLayout(memoryBar);
+    memoryLayout->addWidget(memory_, 1);
+    bottom_->addWidget(memoryPane);
+    bottom_->addWidget(lists_);
+    rows_ = new QSplitter(Qt::Vertical, this);
+    rows_->addWidget(top_);
+    rows_->addWidget(bottom_);
+    for (QSplitter* s : {rows_, top_, bottom_}) s->setChildrenCollapsible(false);
+    // Lists may shrink to a few lines: on a small screen every pane keeps a share.
+    const int lines = fontMetrics().height();
+    for (QWidget* list : std::initializer_list<QWidget*>{disassembly_, stack_, breakpoints_})
+        list->setMinimumSize(8 * lines, 3 * lines);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(tools_);
     layout->addWidget(status_);
-    layout->addLayout(grid, 1);
-    layout->addWidget(change_);
+    layout->addWidget(rows_, 1);
     resize(980, 720);
 
     // A breakpoint hit while the machine runs freely opens the window again.
@@ -162,6 +224,24 @@ DebuggerWindow::DebuggerWindow(MainWindow& main, Program& program)
     poll_->setInterval(40);
     connect(poll_, &QTimer::timeout, this, &DebuggerWindow::poll);
     poll_->start();
+}
+
+// The panes' first shares of the window: the code gets the most, the
+// registers as much of the right side as they need.
+void DebuggerWindow::placePanes() {
+    if (placedFor_ == size()) return;
+    placedFor_ = size();
+    const int w = width();
+    const int h = height() - tools_->sizeHint().height() - status_->sizeHint().height();
+    // The registers whole if the window is tall enough, else most of them and a scroll bar.
+    const int registersHigh = registers_->sizeHint().height() + fontMetrics().height() + 8;
+    const int top = std::clamp(registersHigh, h / 2, h * 3 / 5);
+    rows_->setSizes({top, h - top});
+    const int registersWide =
+        std::min(w * 11 / 20, registers_->sizeHint().width() +
+                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    top_->setSizes({w - registersWide, registersWide});
+    bottom_->setSizes({w * 2 / 3, w - w * 2 / 3});
 }
 
 DebuggerWindow::~DebuggerWindow() {
@@ -172,13 +252,25 @@ DebuggerWindow::~DebuggerWindow() {
 }
 
 void DebuggerWindow::openStopped() {
-    if (isHidden() && screen()) resize(size().boundedTo(screen()->availableGeometry().size()));
+    const bool hidden = isHidden();
+    if (hidden && screen()) {
+        // Whole on the screen, the window manager's frame included.
+        const QRect room = screen()->availableGeometry();
+        const QSize frame(8, fontMetrics().height() * 2 + 8);
+        resize(size().boundedTo(room.size() - frame));
+        if (!room.contains(QRect(pos(), size() + frame))) move(room.topLeft());
+    }
     main_.SetPaused(true);
     debugger_->stop();
     followFile();
     show();
+    if (hidden) { // shown anew: the panes' shares fit the size it opened at
+        layout()->activate();
+        placePanes();
+    }
     raise();
     activateWindow();
+    disassembly_->setFocus();
     refresh();
 }
 
@@ -353,75 +445,40 @@ void DebuggerWindow::saveBreakpoints() {
     }
 }
 
-void DebuggerWindow::applyChange() {
-    const QString text = change_->text().trimmed();
-    const int eq = text.indexOf('=');
-    if (eq <= 0) return;
-    const QString left = text.left(eq).trimmed().toUpper();
-    const QStringList values = text.mid(eq + 1).split(' ', Qt::SkipEmptyParts);
-    MachineState& m = program_.machine;
-    Z80State& c = m.cpu;
-    if (values.isEmpty()) return;
-    uint16_t v = 0;
-    if (!debug::ParseNumber(values[0].toStdString(), v)) {
-        status_->setText(tr("%1 is no number").arg(values[0]));
-        return;
+void DebuggerWindow::editRegister(const QString& name, uint16_t value) {
+    QString refused;
+    {
+        PauseBracket bracket(main_);
+        if (!debugger_->setRegister(name.toStdString(), value))
+            refused = tr("%1 cannot hold %2").arg(name, hex4(value));
     }
-    const auto low = [](uint16_t& pair, uint16_t value) {
-        pair = uint16_t((pair & 0xFF00) | (value & 0xFF));
-    };
-    const auto high = [](uint16_t& pair, uint16_t value) {
-        pair = uint16_t((pair & 0x00FF) | (value & 0xFF) << 8);
-    };
-    const struct {
-        const char* name;
-        uint16_t* pair;
-        int part; // 0 whole, 1 high byte, 2 low byte
-    } regs[] = {{"BC", &c.BC, 0}, {"DE", &c.DE, 0},   {"HL", &c.HL, 0},   {"IX", &c.IX, 0},
-                {"IY", &c.IY, 0}, {"SP", &c.SP, 0},   {"PC", &c.PC, 0},   {"B", &c.BC, 1},
-                {"C", &c.BC, 2},  {"D", &c.DE, 1},    {"E", &c.DE, 2},    {"H", &c.HL, 1},
-                {"L", &c.HL, 2},  {"BC'", &c.BC_, 0}, {"DE'", &c.DE_, 0}, {"HL'", &c.HL_, 0}};
-    bool done = true;
-    std::unique_lock<std::recursive_mutex> lock;
-    if (program_.emulation) lock = std::unique_lock(program_.emulation->emulationLock);
-    if (left == "A") {
-        c.setA(uint8_t(v));
-    } else if (left == "F") {
-        c.setF(uint8_t(v));
-    } else if (left == "AF") {
-        c.AF = uint16_t((v >> 8) | (v & 0xFF) << 8);
-    } else if (left == "I") {
-        c.I = uint8_t(v);
-    } else if (left == "R") {
-        c.R = uint8_t(v);
-    } else {
-        done = false;
-        for (const auto& r : regs) {
-            if (left != r.name) continue;
-            if (r.part == 0)
-                *r.pair = v;
-            else if (r.part == 1)
-                high(*r.pair, v);
-            else
-                low(*r.pair, v);
-            done = true;
-        }
-    }
-    if (!done) { // memory: ADDRESS=bytes, through the current paging (ROM stays ROM)
-        uint16_t at;
-        if (!debug::ParseAddress(left.toStdString(), &debugger_->symbols, at) &&
-            !debug::ParseAddress(text.left(eq).trimmed().toStdString(), &debugger_->symbols, at)) {
-            status_->setText(tr("%1 is no register, address or label").arg(text.left(eq)));
-            return;
-        }
-        for (const QString& value : values) {
-            uint16_t b;
-            if (!debug::ParseNumber(value.toStdString(), b) || b > 0xFF) break;
-            m.memory.map.writeByte(at++, uint8_t(b));
-        }
-    }
-    change_->clear();
     refresh();
+    if (!refused.isEmpty()) status_->setText(refused);
+}
+
+// A byte typed over the memory shown: through the paging (where ROM is
+// paged, the machine ignores the write, and so does this), or into the page
+// chosen (RAM only).
+void DebuggerWindow::editMemory(unsigned offset, uint8_t value) {
+    QString refused;
+    {
+        PauseBracket bracket(main_);
+        MachineState& m = bracket.machine();
+        const int page = memorySource_->currentData().toInt();
+        const int target = page >= 0 ? page : m.memory.map.page[(offset & 0xFFFF) >> 14];
+        if (target >= kFirstRomPage) {
+            refused = tr("%1 is read-only: %2 not written")
+                          .arg(QString::fromStdString(debug::PageName(m, unsigned(target))),
+                               hex4(offset));
+        } else if (page >= 0) {
+            m.memory.store.page(page)[offset & 0x3FFF] = value;
+        } else {
+            m.memory.map.writeByte(uint16_t(offset), value);
+        }
+        bracket.redraw();
+    }
+    refresh();
+    if (!refused.isEmpty()) status_->setText(refused);
 }
 
 void DebuggerWindow::refresh() {
@@ -436,40 +493,7 @@ void DebuggerWindow::refresh() {
 void DebuggerWindow::refreshRegisters() {
     const MachineState& m = program_.machine;
     const Z80State& c = m.cpu;
-    const uint8_t f = c.F();
-    QString flags;
-    const char* names[8] = {"S", "Z", "Y", "H", "X", "P/V", "N", "C"};
-    for (int bit = 7; bit >= 0; --bit)
-        flags += QString("%1=%2 ").arg(names[7 - bit]).arg((f >> bit) & 1);
-    const uint32_t line = c.tstate / m.timing.lineLength;
-    const uint32_t pixel = (c.tstate % m.timing.lineLength) * 2;
-    QString slotText;
-    for (unsigned s = 0; s < 4; ++s)
-        slotText += QString("%1%2")
-                        .arg(s ? " | " : "")
-                        .arg(QString::fromStdString(debug::PageName(m, m.memory.map.page[s])));
-    QString text;
-    text += QString("AF %1   AF' %2\n")
-                .arg(hex4(unsigned(c.A()) << 8 | f))
-                .arg(hex4((c.AF_ & 0xFF) << 8 | c.AF_ >> 8));
-    text += QString("BC %1   BC' %2\n").arg(hex4(c.BC)).arg(hex4(c.BC_));
-    text += QString("DE %1   DE' %2\n").arg(hex4(c.DE)).arg(hex4(c.DE_));
-    text += QString("HL %1   HL' %2\n").arg(hex4(c.HL)).arg(hex4(c.HL_));
-    text += QString("IX %1   IY  %2\n").arg(hex4(c.IX)).arg(hex4(c.IY));
-    text += QString("SP %1   PC  %2\n").arg(hex4(c.SP)).arg(hex4(c.PC));
-    text += QString("I  %1     R   %2   IM %3\n").arg(hex2(c.I)).arg(hex2(c.R)).arg(c.IM);
-    text += QString("IFF1 %1  IFF2 %2  %3\n").arg(c.IFF1).arg(c.IFF2).arg(c.halted ? "HALT" : "");
-    text += QString("MEMPTR %1  Q %2\n").arg(hex4(c.WZ)).arg(hex2(c.Q));
-    text += flags.trimmed() + "\n";
-    text += QString("T-state %1 of %2\n").arg(c.tstate).arg(m.timing.frameLength);
-    text += QString("Beam: line %1, pixel %2\n").arg(line).arg(pixel);
-    text += QString::fromUtf8(ModelName(m.model)) + "\n";
-    text += slotText + "\n";
-    text += QString("7FFD %1  1FFD %2  screen %3")
-                .arg(hex2(m.ports.paging128))
-                .arg(hex2(m.ports.pagingPlus3))
-                .arg(m.screenOffset == kShadowScreenOffset ? 7 : 5);
-    registers_->setPlainText(text);
+    registers_->showMachine(m);
 
     const debug::StopInfo& s = debugger_->lastStop();
     QString why;
@@ -487,9 +511,9 @@ void DebuggerWindow::refreshRegisters() {
     }
     status_->setText(debugger_->stopped() ? why : tr("Running..."));
 
-    // The stack: eight words from SP, with labels.
+    // The stack: sixteen words from SP, with labels.
     QString stack;
-    for (unsigned i = 0; i < 8; ++i) {
+    for (unsigned i = 0; i < 16; ++i) {
         const uint16_t at = uint16_t(c.SP + 2 * i);
         const uint16_t w =
             uint16_t(m.memory.map.readByte(at) | m.memory.map.readByte(uint16_t(at + 1)) << 8);
@@ -519,7 +543,7 @@ void DebuggerWindow::refreshDisassembly() {
             breakpoint |= bp.kind == debug::BreakKind::Execute && bp.address == at;
         QString bytes;
         for (unsigned b = 0; b < d.length; ++b) bytes += hex2(read(uint16_t(at + b))) + " ";
-        const QString text = QString("%1%2 %3  %4  %5")
+        const QString text = QString("%1%2%3 %4 %5")
                                  .arg(at == pc ? ">" : " ")
                                  .arg(breakpoint ? "*" : " ")
                                  .arg(hex4(at))
@@ -553,36 +577,29 @@ void DebuggerWindow::refreshMemory() {
         memorySource_->setProperty("model", m.model);
     }
     const int page = memorySource_->currentData().toInt();
-    std::string text = memoryAddress_->text().trimmed().toUpper().toStdString();
-    uint16_t at = 0;
+    QByteArray bytes(page >= 0 ? kPageSize : 0x10000, Qt::Uninitialized);
+    for (int a = 0; a < bytes.size(); ++a)
+        bytes[a] =
+            char(page >= 0 ? m.memory.store.page(page)[a] : m.memory.map.readByte(uint16_t(a)));
+    memory_->setBytes(bytes);
+
     // A register follows the machine; a number or label stays where it is.
-    if (!debug::ParseAddress(memoryAddress_->text().toStdString(), &debugger_->symbols, at)) {
-        const Z80State& c = m.cpu;
-        const struct {
-            const char* name;
-            uint16_t value;
-        } regs[] = {{"PC", c.PC}, {"SP", c.SP}, {"HL", c.HL}, {"DE", c.DE},
-                    {"BC", c.BC}, {"IX", c.IX}, {"IY", c.IY}, {"MEMPTR", c.WZ}};
-        for (const auto& r : regs)
-            if (text == r.name) at = r.value;
-    }
-    if (!memoryFollow_->isChecked() && memory_->property("at").isValid())
-        at = uint16_t(memory_->property("at").toUInt());
-    memory_->setProperty("at", unsigned(at));
-    QString out;
-    const unsigned base = page >= 0 ? (at & 0x3FF0) : (at & 0xFFF0);
-    for (unsigned row = 0; row < 16; ++row) {
-        const unsigned a = page >= 0 ? ((base + row * 16) & 0x3FFF) : ((base + row * 16) & 0xFFFF);
-        QString hex, chars;
-        for (unsigned i = 0; i < 16; ++i) {
-            const uint8_t v = page >= 0 ? m.memory.store.page(page)[(a + i) & 0x3FFF]
-                                        : m.memory.map.readByte(uint16_t(a + i));
-            hex += hex2(v) + " ";
-            chars += (v >= 0x20 && v < 0x7F) ? QChar(v) : QChar('.');
+    const std::string text = memoryAddress_->text().trimmed().toUpper().toStdString();
+    uint16_t at = 0;
+    bool found = debug::ParseAddress(memoryAddress_->text().toStdString(), &debugger_->symbols, at);
+    if (!found) {
+        if (const auto value = debug::RegisterValue(m.cpu, text)) {
+            at = *value;
+            found = true;
         }
-        out += QString("%1  %2 %3\n").arg(hex4(a)).arg(hex).arg(chars);
     }
-    memory_->setPlainText(out);
+    const bool jump = memory_->property("jump").toBool();
+    memory_->setProperty("jump", false);
+    if (found && (jump || memoryFollow_->isChecked())) {
+        const unsigned offset = page >= 0 ? (at & 0x3FFFu) : at;
+        memory_->showOffset(offset);
+        if (jump) memory_->setCursorOffset(offset);
+    }
 }
 
 void DebuggerWindow::refreshBreakpoints() {

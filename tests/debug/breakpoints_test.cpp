@@ -89,6 +89,122 @@ TEST(Breakpoints, EveryKindStopsAtItsInstructionAndTState) {
     }
 }
 
+TEST(Breakpoints, ReadsSeeEveryFetchOfTheirRangeOnceAnInstruction) {
+    // In contended memory: NOP / LD A,(f_data) / HALT / f_data. Every cycle
+    // waits for the ULA first; the opcode fetch takes 4 T-states, a read 3.
+    const struct {
+        const char* name;
+        uint16_t first, last; // offsets from f_code
+    } ranges[] = {{"opcode", 1, 1}, {"operand", 2, 3}, {"data", 5, 5}, {"all", 0, 5}};
+    for (uint32_t phase = 0; phase < 8; ++phase) {
+        for (const auto& range : ranges) {
+            SCOPED_TRACE(std::string(range.name) + " phase " + std::to_string(phase));
+            DebugRig rig(Model48K, true);
+            debug::Debugger& dbg = *rig.dbg;
+            const uint16_t code = rig.label("f_code"), data = rig.label("f_data");
+            const uint32_t start = 14335 + 30 * 224 + phase;
+            rig.startAt(code, start);
+
+            // Each bus cycle: where it begins after the wait, and what it reads.
+            struct Cycle {
+                const char* instruction;
+                uint16_t address;
+                uint8_t value;
+                uint32_t at;
+            };
+            std::vector<Cycle> cycles = {
+                {"f_code", code, 0x00, 0},
+                {"f_load", uint16_t(code + 1), 0x3A, 0},
+                {"f_load", uint16_t(code + 2), uint8_t(data), 0},
+                {"f_load", uint16_t(code + 3), uint8_t(data >> 8), 0},
+                {"f_load", data, 0x5A, 0},
+                {"f_halt", uint16_t(code + 4), 0x76, 0},
+            };
+            uint32_t t = start;
+            for (Cycle& c : cycles) {
+                c.at = t + UlaDelay(t);
+                t = c.at + (c.address == code || c.value == 0x3A || c.value == 0x76 ? 4 : 3);
+            }
+            // The first read of the range in each instruction stops it.
+            std::vector<Cycle> stops;
+            for (const Cycle& c : cycles)
+                if (c.address >= code + range.first && c.address <= code + range.last &&
+                    (stops.empty() || std::string(stops.back().instruction) != c.instruction))
+                    stops.push_back(c);
+
+            ASSERT_TRUE(dbg.add(
+                Bp(BreakKind::Read, uint16_t(code + range.first), uint16_t(code + range.last))));
+            for (const Cycle& c : stops) {
+                ASSERT_TRUE(rig.run(1)) << c.instruction;
+                const debug::StopInfo& s = dbg.lastStop();
+                EXPECT_EQ(s.kind, BreakKind::Read);
+                EXPECT_EQ(s.pc, rig.label(c.instruction));
+                EXPECT_EQ(s.tstate, c.at) << c.instruction;
+                EXPECT_EQ(s.address, c.address) << c.instruction;
+                EXPECT_EQ(s.value, c.value) << c.instruction;
+                dbg.go();
+            }
+            // The HALT the processor repeats is read once.
+            EXPECT_FALSE(rig.run(1));
+            EXPECT_TRUE(rig.m->cpu.halted);
+        }
+    }
+}
+
+TEST(Breakpoints, TheInstructionAfterEIIsCheckedBeforeThePendingInterrupt) {
+    // No interrupt is accepted right after EI: with one waiting, the next
+    // instruction (LD A,$55, 7 T-states) runs first, then the interrupt
+    // (13 T-states to the handler's first instruction in IM 1). All of it
+    // runs in uncontended memory.
+    const uint32_t frame = ResetOnly(Model48K)->timing.frameLength;
+    const struct {
+        const char* name;
+        const char* from;
+        uint32_t start;  // T-state the program starts at, interrupts off
+        uint32_t eiEnds; // T-state EI ends at (in the frame it ends in)
+    } cases[] = {
+        {"EI inside the INT pulse", "ei_frame", frame - 8, 4}, // NOP, NOP, the frame ends
+        {"EI ends the frame", "ei_here", frame - 4, frame},
+    };
+    for (const auto& c : cases) {
+        for (bool stepping : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stepping ? ", stepped" : ", breakpoint"));
+            DebugRig rig(Model48K, true);
+            debug::Debugger& dbg = *rig.dbg;
+            MachineState& m = *rig.m;
+            rig.startAt(rig.label(c.from), c.start);
+            m.cpu.IM = 1;
+            m.cpu.setA(0);
+            if (stepping) {
+                dbg.runTo(rig.label("ei_here"));
+                ASSERT_TRUE(rig.run(2));
+                dbg.stepInto();
+            } else {
+                ASSERT_TRUE(dbg.add(Bp(BreakKind::Execute, rig.label("ei_next"))));
+            }
+            ASSERT_TRUE(rig.run(2));
+            EXPECT_EQ(m.cpu.PC, rig.label("ei_next"));
+            EXPECT_EQ(m.cpu.tstate, c.eiEnds);
+            EXPECT_EQ(m.cpu.A(), 0); // not yet run
+            EXPECT_EQ(m.cpu.IFF1, 1);
+
+            // Then the instruction, then the interrupt.
+            if (stepping) {
+                dbg.stepInto();
+            } else {
+                ASSERT_TRUE(dbg.add(Bp(BreakKind::Interrupt)));
+                dbg.go();
+            }
+            ASSERT_TRUE(rig.run(2));
+            EXPECT_EQ(m.cpu.PC, 0x0038);
+            EXPECT_EQ(m.cpu.A(), 0x55);
+            EXPECT_EQ(rig.peek(m.cpu.SP) | rig.peek(uint16_t(m.cpu.SP + 1)) << 8,
+                      rig.label("ei_end"));
+            EXPECT_EQ(m.cpu.tstate, (c.eiEnds + 7) % frame + 13);
+        }
+    }
+}
+
 TEST(Breakpoints, TStateStopsAtTheFirstBoundaryAtOrAfterIt) {
     DebugRig rig(Model48K, true);
     // Zeroed uncontended memory is a run of 4-T-state NOPs.

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The debugger window under a real X server: F6 opens it over the paused
 # machine, F7 steps with real key events, and the window's grab changes with
-# every step. Screenshots of the window stay in ARTIFACTS (name-SCALE.png).
+# every step and with memory and a register typed over in place. Screenshots
+# of the window stay in ARTIFACTS (name-SCALE.png).
 # Usage: debugger_gui_test.sh QUIB ARTIFACTS [SCALE]
 set -euo pipefail
 quib=$1 artifacts=$2 scale=${3:-1}
@@ -43,6 +44,23 @@ done
 xdotool key --window "$dbg" F8
 sleep 1
 import -window "$dbg" "$artifacts/debugger-over-x$scale.png"
+# Edits in place with real keys: Ctrl+G and an address, then hex over the
+# screen's first bytes; Ctrl+R and a value over AF.
+xdotool key --window "$dbg" ctrl+g
+xdotool type --window "$dbg" --delay 50 '0x4000'
+xdotool key --window "$dbg" Return
+xdotool type --window "$dbg" --delay 50 'ffff00ff'
+sleep 1
+import -window "$dbg" "$artifacts/debugger-memory-edited-x$scale.png"
+cmp -s "$artifacts/debugger-over-x$scale.png" "$artifacts/debugger-memory-edited-x$scale.png" &&
+  fail "typing over memory changed nothing"
+xdotool key --window "$dbg" ctrl+r
+xdotool type --window "$dbg" --delay 50 '1234'
+xdotool key --window "$dbg" Return
+sleep 1
+import -window "$dbg" "$artifacts/debugger-register-edited-x$scale.png"
+cmp -s "$artifacts/debugger-memory-edited-x$scale.png" \
+  "$artifacts/debugger-register-edited-x$scale.png" && fail "typing over AF changed nothing"
 import -window root "$artifacts/debugger-screen-x$scale.png"
 kill "$qpid" 2>/dev/null || true
-echo "debugger x$scale: opened with F6, stepped with F7 and F8"
+echo "debugger x$scale: opened with F6, stepped with F7 and F8, memory and AF typed over"

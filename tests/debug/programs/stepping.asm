@@ -18,6 +18,13 @@ int38:  push af                 ; IM 1: count the interrupts
         ei
         ret
 
+; Reads of code and data, all in contended memory.
+        org $7000
+f_code: nop
+f_load: ld a,(f_data)
+f_halt: halt
+f_data: defb $5a
+
         org $8000
 start:  ld sp,$ff00
         im 1
@@ -78,3 +85,14 @@ banks:  ld bc,$7ffd
         out (c),a
         call $c000
 b_end:  jr b_end
+
+; EI with an interrupt waiting: the instruction after it runs first.
+        org $9200
+ei_frame:
+        nop                     ; started 8 T-states before the frame ends
+        nop
+ei_here:
+        ei
+ei_next:
+        ld a,$55
+ei_end: jr ei_end
