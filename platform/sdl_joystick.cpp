@@ -49,6 +49,7 @@ SdlJoysticks::~SdlJoysticks() {
 }
 
 bool SdlJoysticks::refresh() {
+    UsingSdlOnThisThread(); // the emulation thread polls, and SDL keeps data for it
     if (!started_ && !failed_) {
         started_ = StartSdlSubsystem(SDL_INIT_GAMECONTROLLER); // the joysticks come with it
         failed_ = !started_;

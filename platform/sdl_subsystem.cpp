@@ -10,6 +10,14 @@ bool StartSdlSubsystem(uint32_t flags) {
     return SDL_InitSubSystem(flags) == 0;
 }
 
+void UsingSdlOnThisThread() {
+    struct CleanUpAtExit {
+        ~CleanUpAtExit() { SDL_TLSCleanup(); }
+    };
+    thread_local CleanUpAtExit cleanUp;
+    (void)cleanUp;
+}
+
 void StopSdlSubsystem(uint32_t flags) {
     SDL_QuitSubSystem(flags);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

@@ -11,4 +11,9 @@ namespace quib {
 bool StartSdlSubsystem(uint32_t flags);
 void StopSdlSubsystem(uint32_t flags);
 
+// Marks the calling thread as one that calls SDL. SDL keeps per-thread data
+// (its error text) for every such thread but frees it by itself only for the
+// threads it made; this frees it when a thread of ours ends.
+void UsingSdlOnThisThread();
+
 } // namespace quib

@@ -31,7 +31,8 @@ struct FuseCase {
 };
 
 std::string suitePath(const char* file) {
-    return std::string(QUIB_TESTDATA_DIR) + "/z80/fuse/" + file;
+    std::string path = QUIB_TESTDATA_DIR;
+    return path.append("/z80/fuse/").append(file);
 }
 
 void readMemoryBlocks(std::istream& in, std::vector<std::pair<uint16_t, uint8_t>>& out) {
