@@ -23,8 +23,9 @@ void trapService(quib::MachineState& m, uint8_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 32) return 0;
-    static auto m = std::make_unique<quib::MachineState>();
-    *m = quib::MachineState{};
+    // A fresh machine each time: its page maps point into its own pages, so
+    // it cannot be assigned over.
+    const auto m = std::make_unique<quib::MachineState>();
     // Header: contention rule, mapping, handler set, timing, registers.
     quib::SetContendedBanks(m->memory, data[27]);
     m->timing.ulaWatchesBus = data[28] & 1;

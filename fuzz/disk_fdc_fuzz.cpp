@@ -14,6 +14,9 @@
 
 #include "disk/disk_state.h"
 
+// Two revolutions: the longest a command waits for anything.
+constexpr uint64_t kLongestWait = 2 * quib::kRevolutionT;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     quib::DiskState d;
@@ -46,8 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const uint8_t status = quib::FdcReadStatus(d, now += 30);
                 if ((status & 0xC0) == 0xC0) {
                     quib::FdcReadData(d, now += 30);
-                } else if (!(status & 0x20) && (status & 0x10) == 0) {
-                    break;
+                } else if (!(status & 0x20) && ((status & 0x10) == 0 || (status & 0xC0) == 0x80)) {
+                    break; // idle, or waiting for a command or parameter byte
+                } else if (!(status & 0x80) && d.fdc.quietUntil > now &&
+                           d.fdc.quietUntil - now < kLongestWait) {
+                    // Nothing changes before then: poll again just as it does.
+                    now = d.fdc.quietUntil - 30;
                 }
             }
         } else if (op < 0xE0) {

@@ -91,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (control & 0x40) RunFrame(m);
     if (!(control & 0x80)) return 0;
     static auto again = std::make_unique<MachineState>();
-    again->iZXModel = m.iZXModel;
+    // The file cannot tell a 48K from a +: it opens as the configured model
+    // says, and the machine may have been loaded under another than this
+    // input's (a refused file leaves it as it was).
+    again->iZXModel = m.model;
     if (!LoadZ80(*again, BuildZ80(m)) || !sameState(m, *again)) std::abort();
     return 0;
 }
