@@ -39,5 +39,9 @@ endif()
 function(quib_reuse_pch target kind)
   if(QUIB_PCH)
     target_precompile_headers(${target} REUSE_FROM quib_pch_${kind})
+    # GCC 12 reports libstdc++'s own string concatenation as out of bounds once
+    # the library comes precompiled (its system-header status no longer hides
+    # that false alarm); the sanitizer build still checks every access.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
   endif()
 endfunction()

@@ -132,10 +132,11 @@ TEST(SnapshotModels, EveryModelComesBackFromEveryFormatThatHoldsIt) {
                 opened.run(25);
                 EXPECT_EQ(ScreenTextBlock(opened.m()), ScreenTextBlock(again.m()));
                 // 48 BASIC marks the current line with ">".
-                if (typed)
+                if (typed) {
                     EXPECT_TRUE(before.find("10 PRINT 42") != std::string::npos ||
                                 before.find("10>PRINT 42") != std::string::npos)
                         << before;
+                }
             }
         }
     }

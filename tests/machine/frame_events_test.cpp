@@ -64,7 +64,9 @@ TEST(FrameEvents, WithPerLineColourEachPixelLineGetsItsOwnAttributes) {
     for (unsigned n = 0; n < 8; ++n) {
         const auto expected = CountingScreen::countsAt(CountingScreen::attributeFetch(n));
         EXPECT_EQ(s.m->snapshot.attributes[LineOffsetTable[n]], expected.attribute) << n;
-        if (n > 0) EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], 0) << "not written";
+        if (n > 0) {
+            EXPECT_EQ(s.m->snapshot.pixels[LineOffsetTable[n]], 0) << "not written";
+        }
         seen.push_back(s.m->snapshot.attributes[LineOffsetTable[n]]);
     }
     // The count moves on between lines, so every line of the row differs.

@@ -90,7 +90,9 @@ TEST(FastForward, RunsAsFastAsTheHostAllowsSilentlyThenTheSetSpeedReturns) {
         const EmulationStatistics& st = r.f.shown[i].statistics;
         if (st.fastForward) {
             ++fastSeconds;
-            if (i > 2) EXPECT_GT(st.frames, 400u) << "second " << i;
+            if (i > 2) {
+                EXPECT_GT(st.frames, 400u) << "second " << i;
+            }
         } else if (r.f.shown[i].ms * 1000 > fastEnd + 1000000) {
             ++setSeconds; // a whole second after the release: the set speed
             EXPECT_NEAR(double(st.frames), 50, 1) << "second " << i;

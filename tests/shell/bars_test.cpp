@@ -132,10 +132,11 @@ TEST_F(BarsTest, PentagonShowsThe128Badge) {
                                    ModelPlus2, ModelPlus2A, ModelPlus3};
     for (MachineModel a : models)
         for (MachineModel b : models)
-            if (a < b)
+            if (a < b) {
                 EXPECT_NE(ModelBadge(a).pixmap(kModelBadgeSize).toImage(),
                           ModelBadge(b).pixmap(kModelBadgeSize).toImage())
                     << a << " " << b;
+            }
 }
 
 TEST_F(BarsTest, TapeLampFollowsATapeLoadAndCatchesUpWhenShownAgain) {

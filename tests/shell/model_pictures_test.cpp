@@ -39,7 +39,9 @@ TEST(ProgramIcons, SixModelIconsAtEverySize) {
     EXPECT_EQ(small[2], small[3]); // the Pentagon is a 128
     for (size_t i = 0; i < small.size(); ++i)
         for (size_t j = i + 1; j < small.size(); ++j)
-            if (i != 2 || j != 3) EXPECT_NE(small[i], small[j]) << i << " " << j;
+            if (i != 2 || j != 3) {
+                EXPECT_NE(small[i], small[j]) << i << " " << j;
+            }
     const QString folder = QStringLiteral(QUIB_ARTIFACTS_DIR);
     QDir().mkpath(folder);
     sheet.save(folder + "/model_icons.png");

@@ -80,11 +80,12 @@ TEST(TargetRowsRect, HoldsEveryRowTheStretchChanges) {
                 const bool differs =
                     std::memcmp(shownBefore.constScanLine(y), shownAfter.constScanLine(y),
                                 size_t(size.width()) * 4);
-                if (differs)
+                if (differs) {
                     EXPECT_TRUE(repainted.contains(0, y))
                         << size.width() << "x" << size.height() << " rows " << rows.top << "-"
                         << rows.bottom << ": row " << y << " outside " << repainted.top() << "-"
                         << repainted.bottom();
+                }
             }
             // And not much more than those rows.
             EXPECT_LE(repainted.height(), int((rows.bottom - rows.top) * size.height() / 192) + 4);
