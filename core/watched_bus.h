@@ -35,8 +35,12 @@ template <class Inner> struct WatchedBus : Inner {
         BusWatch& w = *c.m.busWatch;
         w.instructionPC = c.PC;
         w.instructionT = c.t;
-        if (!(w.stopPending | w.resumed | w.everyInstruction | (c.t >= w.tstate) |
-              ((w.address[c.PC] & WatchExecute) != 0)))
+        const uint8_t bits = w.address[c.PC];
+        const bool other = w.stopPending | w.resumed | w.everyInstruction | (c.t >= w.tstate);
+        if (!(other | ((bits & WatchExecute) != 0))) return false;
+        // A HALT that the processor repeats is one instruction, hit once.
+        if (!other && (bits & CountExecute) &&
+            (c.halted || counted(c, w.executeCountdown[c.PC], c.PC)))
             return false;
         if (w.resumed) { // the instruction the machine stopped on goes first
             w.resumed = false;
@@ -48,18 +52,43 @@ template <class Inner> struct WatchedBus : Inner {
         w.resumeSkipPC = c.PC;
         return true;
     }
+    // A hit at an address with a Count* bit: true when it needs no report,
+    // being counted here or no hit at all (another page in the slot). A stop
+    // already asked for in this instruction lets the debugger see it, as it
+    // sees every hit then (and counts none).
+    template <class Cpu>
+    [[gnu::always_inline]] static bool counted(Cpu& c, uint8_t countdown, uint16_t a) {
+        BusWatch& w = *c.m.busWatch;
+        HitCountdown& d = w.countdowns[countdown];
+        if (d.page >= 0 && c.m.memory.map.page[a >> 14] != d.page) return true;
+        if (d.left == 0 || w.stopPending) return false;
+        --d.left;
+        return true;
+    }
     // Opcode fetches are reads too; a HALT the processor repeats is read once.
     template <class Cpu> [[gnu::always_inline]] static void fetch(Cpu& c, uint16_t a) {
-        if ((c.m.busWatch->address[a] & WatchRead) && !c.halted) [[unlikely]]
+        BusWatch& w = *c.m.busWatch;
+        const uint8_t bits = w.address[a];
+        if ((bits & WatchRead) && !c.halted) [[unlikely]] {
+            if ((bits & CountRead) && counted(c, w.readCountdown[a], a)) return;
             report(c, WatchEvent::MemoryRead, a, c.m.memory.map.fetchByte(a));
+        }
     }
     template <class Cpu> [[gnu::always_inline]] static void read(Cpu& c, uint16_t a) {
-        if (c.m.busWatch->address[a] & WatchRead) [[unlikely]]
+        BusWatch& w = *c.m.busWatch;
+        const uint8_t bits = w.address[a];
+        if (bits & WatchRead) [[unlikely]] {
+            if ((bits & CountRead) && counted(c, w.readCountdown[a], a)) return;
             report(c, WatchEvent::MemoryRead, a, c.peek(a));
+        }
     }
     template <class Cpu> [[gnu::always_inline]] static void write(Cpu& c, uint16_t a, uint8_t v) {
-        if (c.m.busWatch->address[a] & WatchWrite) [[unlikely]]
+        BusWatch& w = *c.m.busWatch;
+        const uint8_t bits = w.address[a];
+        if (bits & WatchWrite) [[unlikely]] {
+            if ((bits & CountWrite) && counted(c, w.writeCountdown[a], a)) return;
             report(c, WatchEvent::MemoryWrite, a, v);
+        }
     }
     template <class Cpu> static void portRead(Cpu& c, uint16_t port, uint8_t v) {
         if (c.m.busWatch->ports) report(c, WatchEvent::PortRead, port, v);
