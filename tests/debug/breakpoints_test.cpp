@@ -300,7 +300,6 @@ struct CopyModel {
         uint64_t pass;
         CopyCycle c;
         uint16_t address;
-        uint8_t value;
     };
 
     uint16_t addressOf(const CopyCycle& c, uint64_t p) const {
@@ -325,7 +324,7 @@ struct CopyModel {
                 const uint16_t a = addressOf(c, pass);
                 for (size_t i = 0; i < bps.size(); ++i) {
                     if (!matches(bps[i], c, a) || ++bps[i].hits < bps[i].hitCount) continue;
-                    const Stop stop{i, pass, c, a, 0};
+                    const Stop stop{i, pass, c, a};
                     while (cycle < std::size(kPass) && kPass[cycle].instruction == c.instruction)
                         ++cycle;
                     return stop;
