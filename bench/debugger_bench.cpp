@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
     });
     for (int round = 0; round < rounds; ++round) {
         for (Scenario& s : scenarios) {
-            debug::Debugger dbg(*m);
+            auto dbg = std::make_unique<debug::Debugger>(*m); // its tables are large
             for (const debug::Breakpoint& bp : s.breakpoints) {
                 std::string error;
-                if (!dbg.add(bp, &error)) {
+                if (!dbg->add(bp, &error)) {
                     std::fprintf(stderr, "%s: %s\n", s.name, error.c_str());
                     return 1;
                 }
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < frames; ++i) RunMachineFrame(*m);
             const double seconds = CpuSeconds() - begin;
             s.best = std::max(s.best, frames / seconds);
-            dbg.clear();
+            dbg->clear();
             RunMachineFrame(*m); // lets go of the machine
         }
     }

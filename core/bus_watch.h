@@ -45,13 +45,10 @@ enum class WatchEvent : uint8_t {
 
 struct BusWatch {
     std::array<uint8_t, 65536> address{}; // Watch* and Count* bits per address
-    // Where a Count* bit is set: the countdown of the address, by kind.
-    std::array<uint8_t, 65536> executeCountdown{}, readCountdown{}, writeCountdown{};
-    std::array<HitCountdown, 256> countdowns{};
-    bool ports = false;            // port cycles are reported
-    bool interrupts = false;       // accepted interrupts are reported
-    bool everyInstruction = false; // stepping and tracing
-    uint32_t tstate = UINT32_MAX;  // report the first boundary at or after this T-state
+    bool ports = false;                   // port cycles are reported
+    bool interrupts = false;              // accepted interrupts are reported
+    bool everyInstruction = false;        // stepping and tracing
+    uint32_t tstate = UINT32_MAX;         // report the first boundary at or after this T-state
 
     // Set by the core: the frame was left at an instruction boundary and
     // RunFrame continues it rather than starting a new one.
@@ -81,6 +78,12 @@ struct BusWatch {
     bool (*check)(void* context, MachineState& m, WatchEvent event, uint16_t address,
                   uint8_t value) = nullptr;
     void* context = nullptr;
+
+    // Where a Count* bit is set: the countdown of the address, by kind.
+    // (After the fields the core reads on every instruction, which keep
+    // their places near the start.)
+    std::array<uint8_t, 65536> executeCountdown{}, readCountdown{}, writeCountdown{};
+    std::array<HitCountdown, 256> countdowns{};
 };
 
 } // namespace quib

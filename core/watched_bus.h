@@ -35,18 +35,14 @@ template <class Inner> struct WatchedBus : Inner {
         BusWatch& w = *c.m.busWatch;
         w.instructionPC = c.PC;
         w.instructionT = c.t;
-        const uint8_t bits = w.address[c.PC];
-        const bool other = w.stopPending | w.resumed | w.everyInstruction | (c.t >= w.tstate);
-        if (!(other | ((bits & WatchExecute) != 0))) return false;
-        // A HALT that the processor repeats is one instruction, hit once.
-        if (!other && (bits & CountExecute) &&
-            (c.halted || counted(c, w.executeCountdown[c.PC], c.PC)))
+        if (!(w.stopPending | w.resumed | w.everyInstruction | (c.t >= w.tstate) |
+              ((w.address[c.PC] & WatchExecute) != 0)))
             return false;
         if (w.resumed) { // the instruction the machine stopped on goes first
             w.resumed = false;
             if (c.PC == w.resumeSkipPC && !w.stopPending) return false;
         }
-        if (!w.stopPending) report(c, WatchEvent::Instruction, c.PC, 0);
+        if (!w.stopPending && !executeCounted(c)) report(c, WatchEvent::Instruction, c.PC, 0);
         if (!w.stopPending) return false;
         w.stopPending = false;
         w.resumeSkipPC = c.PC;
@@ -65,30 +61,40 @@ template <class Inner> struct WatchedBus : Inner {
         --d.left;
         return true;
     }
+    // Out of line too, so that the cycles with nothing watched stay as they
+    // were; still far cheaper than a report.
+    template <class Cpu> [[gnu::noinline]] static void readHit(Cpu& c, uint16_t a, bool fetch) {
+        BusWatch& w = *c.m.busWatch;
+        if ((w.address[a] & CountRead) && counted(c, w.readCountdown[a], a)) return;
+        report(c, WatchEvent::MemoryRead, a,
+               fetch ? c.m.memory.map.fetchByte(a) : c.m.memory.map.readByte(a));
+    }
+    template <class Cpu> [[gnu::noinline]] static void writeHit(Cpu& c, uint16_t a, uint8_t v) {
+        BusWatch& w = *c.m.busWatch;
+        if ((w.address[a] & CountWrite) && counted(c, w.writeCountdown[a], a)) return;
+        report(c, WatchEvent::MemoryWrite, a, v);
+    }
+    // Before an instruction nothing else asked to see: true when the
+    // countdown at PC took it. A HALT the processor repeats is one
+    // instruction, hit once.
+    template <class Cpu> [[gnu::noinline]] static bool executeCounted(Cpu& c) {
+        BusWatch& w = *c.m.busWatch;
+        if (!(w.address[c.PC] & CountExecute) || w.everyInstruction || c.t >= w.tstate)
+            return false;
+        return c.halted || counted(c, w.executeCountdown[c.PC], c.PC);
+    }
     // Opcode fetches are reads too; a HALT the processor repeats is read once.
     template <class Cpu> [[gnu::always_inline]] static void fetch(Cpu& c, uint16_t a) {
-        BusWatch& w = *c.m.busWatch;
-        const uint8_t bits = w.address[a];
-        if ((bits & WatchRead) && !c.halted) [[unlikely]] {
-            if ((bits & CountRead) && counted(c, w.readCountdown[a], a)) return;
-            report(c, WatchEvent::MemoryRead, a, c.m.memory.map.fetchByte(a));
-        }
+        if ((c.m.busWatch->address[a] & WatchRead) && !c.halted) [[unlikely]]
+            readHit(c, a, true);
     }
     template <class Cpu> [[gnu::always_inline]] static void read(Cpu& c, uint16_t a) {
-        BusWatch& w = *c.m.busWatch;
-        const uint8_t bits = w.address[a];
-        if (bits & WatchRead) [[unlikely]] {
-            if ((bits & CountRead) && counted(c, w.readCountdown[a], a)) return;
-            report(c, WatchEvent::MemoryRead, a, c.peek(a));
-        }
+        if (c.m.busWatch->address[a] & WatchRead) [[unlikely]]
+            readHit(c, a, false);
     }
     template <class Cpu> [[gnu::always_inline]] static void write(Cpu& c, uint16_t a, uint8_t v) {
-        BusWatch& w = *c.m.busWatch;
-        const uint8_t bits = w.address[a];
-        if (bits & WatchWrite) [[unlikely]] {
-            if ((bits & CountWrite) && counted(c, w.writeCountdown[a], a)) return;
-            report(c, WatchEvent::MemoryWrite, a, v);
-        }
+        if (c.m.busWatch->address[a] & WatchWrite) [[unlikely]]
+            writeHit(c, a, v);
     }
     template <class Cpu> static void portRead(Cpu& c, uint16_t port, uint8_t v) {
         if (c.m.busWatch->ports) report(c, WatchEvent::PortRead, port, v);
