@@ -12,12 +12,46 @@ template <class Inner> struct WatchedBus : Inner {
     static constexpr bool kWatched = true;
 
     // Out of line: the checks on every cycle stay small enough to inline.
+    // A hit its countdown takes goes no further.
     template <class Cpu>
     [[gnu::noinline]] static void report(Cpu& c, WatchEvent event, uint16_t address,
                                          uint8_t value) {
         BusWatch& w = *c.m.busWatch;
+        if (counted(c, event, address)) return;
         c.save();
         if (w.check && w.check(w.context, c.m, event, address, value)) w.stopPending = true;
+    }
+
+    // True when the hit needs no report: its address has a countdown (a
+    // Count* bit), which takes it, or it is no hit at all (another page in
+    // the slot). Before an instruction, only when nothing else asked to see
+    // it; a HALT the processor repeats is one instruction, hit once. A stop
+    // already asked for lets the debugger see every hit (it counts none then).
+    template <class Cpu> static bool counted(Cpu& c, WatchEvent event, uint16_t a) {
+        BusWatch& w = *c.m.busWatch;
+        uint8_t countdown;
+        switch (event) {
+        case WatchEvent::Instruction:
+            if (!(w.address[a] & CountExecute) || w.everyInstruction || c.t >= w.tstate)
+                return false;
+            if (c.halted) return true;
+            countdown = w.executeCountdown[a];
+            break;
+        case WatchEvent::MemoryRead:
+            if (!(w.address[a] & CountRead)) return false;
+            countdown = w.readCountdown[a];
+            break;
+        case WatchEvent::MemoryWrite:
+            if (!(w.address[a] & CountWrite)) return false;
+            countdown = w.writeCountdown[a];
+            break;
+        default: return false;
+        }
+        HitCountdown& d = w.countdowns[countdown];
+        if (d.page >= 0 && c.m.memory.map.page[a >> 14] != d.page) return true;
+        if (d.left == 0 || w.stopPending) return false;
+        --d.left;
+        return true;
     }
 
     // At the top of the loop, before any interrupt: a stop asked for by the
@@ -42,59 +76,24 @@ template <class Inner> struct WatchedBus : Inner {
             w.resumed = false;
             if (c.PC == w.resumeSkipPC && !w.stopPending) return false;
         }
-        if (!w.stopPending && !executeCounted(c)) report(c, WatchEvent::Instruction, c.PC, 0);
+        if (!w.stopPending) report(c, WatchEvent::Instruction, c.PC, 0);
         if (!w.stopPending) return false;
         w.stopPending = false;
         w.resumeSkipPC = c.PC;
         return true;
     }
-    // A hit at an address with a Count* bit: true when it needs no report,
-    // being counted here or no hit at all (another page in the slot). A stop
-    // already asked for in this instruction lets the debugger see it, as it
-    // sees every hit then (and counts none).
-    template <class Cpu>
-    [[gnu::always_inline]] static bool counted(Cpu& c, uint8_t countdown, uint16_t a) {
-        BusWatch& w = *c.m.busWatch;
-        HitCountdown& d = w.countdowns[countdown];
-        if (d.page >= 0 && c.m.memory.map.page[a >> 14] != d.page) return true;
-        if (d.left == 0 || w.stopPending) return false;
-        --d.left;
-        return true;
-    }
-    // Out of line too, so that the cycles with nothing watched stay as they
-    // were; still far cheaper than a report.
-    template <class Cpu> [[gnu::noinline]] static void readHit(Cpu& c, uint16_t a, bool fetch) {
-        BusWatch& w = *c.m.busWatch;
-        if ((w.address[a] & CountRead) && counted(c, w.readCountdown[a], a)) return;
-        report(c, WatchEvent::MemoryRead, a,
-               fetch ? c.m.memory.map.fetchByte(a) : c.m.memory.map.readByte(a));
-    }
-    template <class Cpu> [[gnu::noinline]] static void writeHit(Cpu& c, uint16_t a, uint8_t v) {
-        BusWatch& w = *c.m.busWatch;
-        if ((w.address[a] & CountWrite) && counted(c, w.writeCountdown[a], a)) return;
-        report(c, WatchEvent::MemoryWrite, a, v);
-    }
-    // Before an instruction nothing else asked to see: true when the
-    // countdown at PC took it. A HALT the processor repeats is one
-    // instruction, hit once.
-    template <class Cpu> [[gnu::noinline]] static bool executeCounted(Cpu& c) {
-        BusWatch& w = *c.m.busWatch;
-        if (!(w.address[c.PC] & CountExecute) || w.everyInstruction || c.t >= w.tstate)
-            return false;
-        return c.halted || counted(c, w.executeCountdown[c.PC], c.PC);
-    }
     // Opcode fetches are reads too; a HALT the processor repeats is read once.
     template <class Cpu> [[gnu::always_inline]] static void fetch(Cpu& c, uint16_t a) {
         if ((c.m.busWatch->address[a] & WatchRead) && !c.halted) [[unlikely]]
-            readHit(c, a, true);
+            report(c, WatchEvent::MemoryRead, a, c.m.memory.map.fetchByte(a));
     }
     template <class Cpu> [[gnu::always_inline]] static void read(Cpu& c, uint16_t a) {
         if (c.m.busWatch->address[a] & WatchRead) [[unlikely]]
-            readHit(c, a, false);
+            report(c, WatchEvent::MemoryRead, a, c.peek(a));
     }
     template <class Cpu> [[gnu::always_inline]] static void write(Cpu& c, uint16_t a, uint8_t v) {
         if (c.m.busWatch->address[a] & WatchWrite) [[unlikely]]
-            writeHit(c, a, v);
+            report(c, WatchEvent::MemoryWrite, a, v);
     }
     template <class Cpu> static void portRead(Cpu& c, uint16_t port, uint8_t v) {
         if (c.m.busWatch->ports) report(c, WatchEvent::PortRead, port, v);

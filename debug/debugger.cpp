@@ -305,6 +305,7 @@ bool Debugger::checkThunk(void* self, MachineState&, WatchEvent e, uint16_t a, u
     Debugger& d = *static_cast<Debugger*>(self);
     // The hits the core counted go in before this one, and the countdowns
     // take in whatever this one changed.
+    if (d.countedInCore_.empty()) return d.check(e, a, v);
     d.settleCounts();
     const bool stop = d.check(e, a, v);
     d.settleCounts();
