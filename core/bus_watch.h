@@ -5,7 +5,9 @@
 // cycle up here and calls `check` only when something is armed; otherwise
 // the plain and contended sets run untouched. The debugger (debug/) owns the
 // record and decides in `check` whether to stop; the core stops at the next
-// instruction boundary and can resume in the middle of the frame.
+// instruction boundary and can resume in the middle of the frame. A hit the
+// debugger would only count is counted here instead, on a countdown, so the
+// core calls out only for the hit that matters.
 #include <array>
 #include <cstdint>
 
@@ -18,6 +20,17 @@ enum : uint8_t {
     WatchExecute = 1,
     WatchRead = 2, // every read: opcode fetches, operands and data
     WatchWrite = 4,
+    // One breakpoint alone watches the address for that kind and wants only
+    // its hits counted for now: the core takes each hit off its countdown
+    // (BusWatch::countdowns) and reports only once that has run out.
+    CountExecute = 8,
+    CountRead = 16,
+    CountWrite = 32,
+};
+
+struct HitCountdown {
+    uint32_t left = 0; // hits still to be counted without reporting them
+    int page = -1;     // a hit only while this page is in the address's slot; -1 any
 };
 
 enum class WatchEvent : uint8_t {
@@ -31,7 +44,7 @@ enum class WatchEvent : uint8_t {
 };
 
 struct BusWatch {
-    std::array<uint8_t, 65536> address{}; // Watch* bits per address
+    std::array<uint8_t, 65536> address{}; // Watch* and Count* bits per address
     bool ports = false;                   // port cycles are reported
     bool interrupts = false;              // accepted interrupts are reported
     bool everyInstruction = false;        // stepping and tracing
@@ -65,6 +78,12 @@ struct BusWatch {
     bool (*check)(void* context, MachineState& m, WatchEvent event, uint16_t address,
                   uint8_t value) = nullptr;
     void* context = nullptr;
+
+    // Where a Count* bit is set: the countdown of the address, by kind.
+    // (After the fields the core reads on every instruction, which keep
+    // their places near the start.)
+    std::array<uint8_t, 65536> executeCountdown{}, readCountdown{}, writeCountdown{};
+    std::array<HitCountdown, 256> countdowns{};
 };
 
 } // namespace quib

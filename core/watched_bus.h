@@ -12,12 +12,46 @@ template <class Inner> struct WatchedBus : Inner {
     static constexpr bool kWatched = true;
 
     // Out of line: the checks on every cycle stay small enough to inline.
+    // A hit its countdown takes goes no further.
     template <class Cpu>
     [[gnu::noinline]] static void report(Cpu& c, WatchEvent event, uint16_t address,
                                          uint8_t value) {
         BusWatch& w = *c.m.busWatch;
+        if (counted(c, event, address)) return;
         c.save();
         if (w.check && w.check(w.context, c.m, event, address, value)) w.stopPending = true;
+    }
+
+    // True when the hit needs no report: its address has a countdown (a
+    // Count* bit), which takes it, or it is no hit at all (another page in
+    // the slot). Before an instruction, only when nothing else asked to see
+    // it; a HALT the processor repeats is one instruction, hit once. A stop
+    // already asked for lets the debugger see every hit (it counts none then).
+    template <class Cpu> static bool counted(Cpu& c, WatchEvent event, uint16_t a) {
+        BusWatch& w = *c.m.busWatch;
+        uint8_t countdown;
+        switch (event) {
+        case WatchEvent::Instruction:
+            if (!(w.address[a] & CountExecute) || w.everyInstruction || c.t >= w.tstate)
+                return false;
+            if (c.halted) return true;
+            countdown = w.executeCountdown[a];
+            break;
+        case WatchEvent::MemoryRead:
+            if (!(w.address[a] & CountRead)) return false;
+            countdown = w.readCountdown[a];
+            break;
+        case WatchEvent::MemoryWrite:
+            if (!(w.address[a] & CountWrite)) return false;
+            countdown = w.writeCountdown[a];
+            break;
+        default: return false;
+        }
+        HitCountdown& d = w.countdowns[countdown];
+        if (d.page >= 0 && c.m.memory.map.page[a >> 14] != d.page) return true;
+        if (d.left == 0 || w.stopPending) return false;
+        --d.left;
+        return true;
     }
 
     // At the top of the loop, before any interrupt: a stop asked for by the

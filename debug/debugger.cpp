@@ -30,6 +30,11 @@ bool stepsOver(const MachineState& m, uint16_t pc) {
     return false;
 }
 
+// Hits that can be counted without a look before the one that stops.
+uint32_t hitsToCount(const Breakpoint& bp) {
+    return bp.hits < bp.hitCount ? bp.hitCount - bp.hits - 1 : 0;
+}
+
 } // namespace
 
 bool IsReturn(uint8_t first, uint8_t second) {
@@ -105,9 +110,15 @@ int Debugger::add(Breakpoint bp, std::string* error) {
 }
 
 Breakpoint* Debugger::find(int id) {
+    settleCounts();
     for (Breakpoint& bp : breakpoints_)
         if (bp.id == id) return &bp;
     return nullptr;
+}
+
+const std::vector<Breakpoint>& Debugger::breakpoints() {
+    settleCounts();
+    return breakpoints_;
 }
 
 bool Debugger::remove(int id) {
@@ -153,18 +164,45 @@ bool Debugger::watching() const {
 // The watch tables from the breakpoints and the stepping mode; the machine
 // runs watched only while any of it is needed.
 void Debugger::rebuild(bool inFrame) {
+    settleCounts(); // the hits so far, before the countdowns are laid out again
+    countedInCore_.clear();
     watch_.address.fill(0);
     watch_.ports = watch_.interrupts = false;
     watch_.everyInstruction = bool(trace_);
     const bool any = watching();
-    for (const Breakpoint& bp : breakpoints_) {
+    for (size_t i = 0; i < breakpoints_.size(); ++i) {
+        const Breakpoint& bp = breakpoints_[i];
         if (!bp.enabled) continue;
         switch (bp.kind) {
-        case BreakKind::Execute: watch_.address[bp.address] |= WatchExecute; break;
+        case BreakKind::Execute:
         case BreakKind::Read:
         case BreakKind::Write: {
-            const uint8_t bit = bp.kind == BreakKind::Read ? WatchRead : WatchWrite;
-            for (uint32_t a = bp.address; a <= bp.last; ++a) watch_.address[a] |= bit;
+            // An address watched by this breakpoint alone (of its kind) is
+            // counted by the core while its hits need no look: no condition,
+            // and the hit that stops still to come.
+            const bool exec = bp.kind == BreakKind::Execute, read = bp.kind == BreakKind::Read;
+            const uint8_t bit = exec ? WatchExecute : read ? WatchRead : WatchWrite;
+            const uint8_t countBit = exec ? CountExecute : read ? CountRead : CountWrite;
+            auto& countdownOf = exec   ? watch_.executeCountdown
+                                : read ? watch_.readCountdown
+                                       : watch_.writeCountdown;
+            const uint32_t left = hitsToCount(bp);
+            const bool counts =
+                bp.test.empty() && left > 0 && countedInCore_.size() < watch_.countdowns.size();
+            const uint8_t countdown = uint8_t(countedInCore_.size());
+            if (counts) {
+                countedInCore_.push_back({bp.id, i, countdown, left});
+                watch_.countdowns[countdown] = HitCountdown{left, bp.page};
+            }
+            for (uint32_t a = bp.address; a <= bp.last; ++a) {
+                uint8_t& bits = watch_.address[a];
+                if (bits & bit) { // shared: the debugger looks at every hit
+                    bits &= uint8_t(~countBit);
+                    continue;
+                }
+                bits |= bit;
+                if (counts) bits |= countBit, countdownOf[a] = countdown;
+            }
             break;
         }
         case BreakKind::PortRead:
@@ -181,7 +219,9 @@ void Debugger::rebuild(bool inFrame) {
         watch_.interrupts = true;
         break;
     case Mode::StepOverTarget:
-    case Mode::RunTo: watch_.address[target_] |= WatchExecute; break;
+    case Mode::RunTo:
+        watch_.address[target_] = uint8_t((watch_.address[target_] | WatchExecute) & ~CountExecute);
+        break;
     default: break;
     }
     // A resumed machine has passed the T-state it stopped at.
@@ -262,7 +302,35 @@ void Debugger::stop() {
 }
 
 bool Debugger::checkThunk(void* self, MachineState&, WatchEvent e, uint16_t a, uint8_t v) {
-    return static_cast<Debugger*>(self)->check(e, a, v);
+    Debugger& d = *static_cast<Debugger*>(self);
+    // The hits the core counted go in before this one, and the countdowns
+    // take in whatever this one changed.
+    if (d.countedInCore_.empty()) return d.check(e, a, v);
+    d.settleCounts();
+    const bool stop = d.check(e, a, v);
+    d.settleCounts();
+    return stop;
+}
+
+// Moves the hits the core counted into the breakpoints and sets each
+// countdown again from them, to run out just before the hit that stops.
+void Debugger::settleCounts() {
+    for (CountedInCore& c : countedInCore_) {
+        HitCountdown& countdown = watch_.countdowns[c.countdown];
+        Breakpoint* bp = nullptr;
+        if (c.index < breakpoints_.size() && breakpoints_[c.index].id == c.id) {
+            bp = &breakpoints_[c.index];
+        } else { // removed, or moved by a removal before the tables were rebuilt
+            for (size_t i = 0; i < breakpoints_.size() && !bp; ++i)
+                if (breakpoints_[i].id == c.id) bp = &breakpoints_[i], c.index = i;
+        }
+        if (!bp) {
+            countdown.left = c.granted = 0;
+            continue;
+        }
+        bp->hits += c.granted - countdown.left;
+        countdown.left = c.granted = hitsToCount(*bp);
+    }
 }
 
 bool Debugger::pageMatches(const Breakpoint& bp, uint16_t address) const {

@@ -70,7 +70,8 @@ class Debugger {
     bool remove(int id);
     void clear();
     bool setEnabled(int id, bool on);
-    const std::vector<Breakpoint>& breakpoints() const { return breakpoints_; }
+    // Their hits are brought up to date first (the core counts some of them).
+    const std::vector<Breakpoint>& breakpoints();
     Breakpoint* find(int id);
 
     // Control. Each one lets a stopped machine go (or arms a running one);
@@ -118,10 +119,20 @@ class Debugger {
     void rebuild(bool inFrame = false);
     void armTState(uint32_t after);
     bool pageMatches(const Breakpoint& bp, uint16_t address) const;
+    void settleCounts();
+
+    // A breakpoint whose hits the core counts down (BusWatch::countdowns).
+    struct CountedInCore {
+        int id;
+        size_t index; // in breakpoints_, checked against the id
+        uint8_t countdown;
+        uint32_t granted; // what its countdown was last set to
+    };
 
     MachineState& m_;
     BusWatch watch_;
     std::vector<Breakpoint> breakpoints_;
+    std::vector<CountedInCore> countedInCore_;
     int nextId_ = 1;
     std::atomic<bool> stopped_{false};
     StopInfo lastStop_;

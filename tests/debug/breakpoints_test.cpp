@@ -1,6 +1,10 @@
 // Every kind of breakpoint stops at the right instruction and T-state on the
 // contended 48K; bank-aware breakpoints on the 128; conditions, hit counts
 // and switching off.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "tests/debug/debug_rig.h"
 
 namespace quib::test {
@@ -259,6 +263,209 @@ TEST(Breakpoints, ConditionsAndHitCountsChooseTheStop) {
     broken.condition = "BC == ";
     EXPECT_EQ(dbg.add(broken, &error), 0);
     EXPECT_FALSE(error.empty());
+}
+
+// The copy loop (copy in stepping.asm) as the processor runs it from
+// uncontended memory: one pass's bus cycles in order, 53 T-states a pass
+// (INC BC 6, LD A,(HL) 7, LD (DE),A 7, LD A,L 4, INC A 4, AND n 7, LD L,A 4,
+// LD E,A 4, JP nn 10; fetches 4, reads and writes 3).
+struct CopyCycle {
+    enum Where : uint8_t { Code, Source, Copy } where;
+    uint16_t offset;      // Code: from c_loop
+    uint32_t at;          // T-states from the pass's start
+    uint16_t instruction; // its first byte, from c_loop
+};
+constexpr uint32_t kPassT = 53;
+constexpr CopyCycle kPass[] = {
+    {CopyCycle::Code, 0, 0, 0},   {CopyCycle::Code, 1, 6, 1},   {CopyCycle::Source, 0, 10, 1},
+    {CopyCycle::Code, 2, 13, 2},  {CopyCycle::Copy, 0, 17, 2},  {CopyCycle::Code, 3, 20, 3},
+    {CopyCycle::Code, 4, 24, 4},  {CopyCycle::Code, 5, 28, 5},  {CopyCycle::Code, 6, 32, 5},
+    {CopyCycle::Code, 7, 35, 7},  {CopyCycle::Code, 8, 39, 8},  {CopyCycle::Code, 9, 43, 9},
+    {CopyCycle::Code, 10, 47, 9}, {CopyCycle::Code, 11, 50, 9},
+};
+
+// The debugger's rule run over the copy loop: each cycle counts a hit for
+// every breakpoint it matches, in their order, until one whose count is
+// reached stops; nothing more is counted in that instruction.
+struct CopyModel {
+    uint16_t loop, src, dst;
+    uint32_t start; // absolute T-state of the first pass
+    uint32_t frame; // T-states a frame
+    std::vector<Breakpoint> bps;
+    uint64_t pass = 0;
+    size_t cycle = 0;
+
+    struct Stop {
+        size_t bp;
+        uint64_t pass;
+        CopyCycle c;
+        uint16_t address;
+    };
+
+    uint16_t addressOf(const CopyCycle& c, uint64_t p) const {
+        if (c.where == CopyCycle::Code) return uint16_t(loop + c.offset);
+        return uint16_t((c.where == CopyCycle::Source ? src : dst) + p % 16);
+    }
+    static bool matches(const Breakpoint& bp, const CopyCycle& c, uint16_t a) {
+        if (bp.page == -2) return false; // stands for "another page"
+        const bool inRange = a >= bp.address && a <= bp.last;
+        switch (bp.kind) {
+        case BreakKind::Execute:
+            return c.where == CopyCycle::Code && c.offset == c.instruction && inRange;
+        case BreakKind::Read: return c.where != CopyCycle::Copy && inRange;
+        case BreakKind::Write: return c.where == CopyCycle::Copy && inRange;
+        default: return false;
+        }
+    }
+    std::optional<Stop> next(uint64_t passLimit) {
+        for (; pass < passLimit; ++pass, cycle = 0) {
+            for (; cycle < std::size(kPass); ++cycle) {
+                const CopyCycle& c = kPass[cycle];
+                const uint16_t a = addressOf(c, pass);
+                for (size_t i = 0; i < bps.size(); ++i) {
+                    if (!matches(bps[i], c, a) || ++bps[i].hits < bps[i].hitCount) continue;
+                    const Stop stop{i, pass, c, a};
+                    while (cycle < std::size(kPass) && kPass[cycle].instruction == c.instruction)
+                        ++cycle;
+                    return stop;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // Where a stop falls: the frame it is in, counted from the start's, and
+    // the T-state in that frame. An instruction belongs to the frame it
+    // starts in; its cycles may run past that frame's end.
+    uint64_t frameOf(const Stop& s) const {
+        uint32_t begins = 0;
+        for (const CopyCycle& c : kPass)
+            if (c.where == CopyCycle::Code && c.offset == s.c.instruction) begins = c.at;
+        return (start + s.pass * kPassT + begins) / frame;
+    }
+    uint32_t tstateOf(const Stop& s) const {
+        return uint32_t(start + s.pass * kPassT + s.c.at - frameOf(s) * frame);
+    }
+};
+
+struct CopyRig : DebugRig {
+    CopyModel model;
+    CopyRig() : DebugRig(Model48K, true) {
+        startAt(label("copy"), 100);
+        model = CopyModel{label("c_loop"), label("copy_src"), label("copy_dst"),
+                          100 + 30, // LD BC,nn / LD HL,nn / LD DE,nn
+                          m->timing.frameLength};
+    }
+    // The stop the debugger made against the model's.
+    void expectStop(const CopyModel::Stop& e, int id) {
+        const debug::StopInfo& s = dbg->lastStop();
+        EXPECT_EQ(s.cause, debug::StopCause::Breakpoint);
+        EXPECT_EQ(s.breakpoint, id);
+        EXPECT_EQ(s.pc, model.loop + e.c.instruction) << "pass " << e.pass;
+        EXPECT_EQ(s.tstate, model.tstateOf(e)) << "pass " << e.pass;
+        EXPECT_EQ(s.address, e.address) << "pass " << e.pass;
+        // Reads see the byte there; the copy writes the table's byte.
+        const uint8_t value = e.c.where == CopyCycle::Copy ? uint8_t(e.pass % 16 + 1)
+                              : model.bps[e.bp].kind == BreakKind::Execute ? 0
+                                                                           : peek(e.address);
+        EXPECT_EQ(s.value, value);
+        EXPECT_EQ(m->cpu.BC, uint16_t(e.pass + 1)) << "the passes run";
+    }
+};
+
+TEST(Breakpoints, AHitCountStopsAtExactlyThatHit) {
+    const struct {
+        const char* name;
+        BreakKind kind;
+        const char* label;
+        uint16_t first, last; // from the label
+        int page;             // -1 any, 1 the page there, -2 another
+    } cases[] = {
+        {"the table read", BreakKind::Read, "copy_src", 0, 15, -1},
+        {"one byte of the table read", BreakKind::Read, "copy_src", 5, 5, -1},
+        {"the loop's code read", BreakKind::Read, "c_loop", 0, 11, -1},
+        {"the copy written", BreakKind::Write, "copy_dst", 0, 15, -1},
+        {"an instruction run", BreakKind::Execute, "c_write", 0, 0, -1},
+        {"the table read in its page", BreakKind::Read, "copy_src", 0, 15, 1},
+        {"the table read in another page", BreakKind::Read, "copy_src", 0, 15, -2},
+    };
+    for (const auto& c : cases) {
+        uint64_t lastFrame = 0;
+        for (uint32_t count : {1u, 2u, 17u, 1500u, 20000u}) {
+            SCOPED_TRACE(std::string(c.name) + ", hit " + std::to_string(count));
+            CopyRig rig;
+            MachineState& m = *rig.m;
+            Breakpoint bp = Bp(c.kind, uint16_t(rig.label(c.label) + c.first),
+                               uint16_t(rig.label(c.label) + c.last));
+            const int here = m.memory.map.page[bp.address >> 14];
+            bp.page = c.page == 1 ? here : c.page == -2 ? (here + 1) % 8 : -1;
+            bp.hitCount = count;
+            const int id = rig.dbg->add(bp);
+            ASSERT_TRUE(id);
+            bp.page = c.page == -2 ? -2 : bp.page;
+            rig.model.bps = {bp};
+
+            unsigned long long frames = 0;
+            auto runFrames = [&](unsigned long long most) {
+                frames = 0;
+                return rig.dbg->runUntilStop(most, [&] { ++frames, RunMachineFrame(m); });
+            };
+            const auto stop = rig.model.next(400000);
+            if (!stop) {
+                EXPECT_FALSE(runFrames(3));
+                EXPECT_EQ(rig.dbg->find(id)->hits, 0u);
+                continue;
+            }
+            const uint64_t frame = rig.model.frameOf(*stop);
+            lastFrame = std::max(lastFrame, frame);
+            ASSERT_TRUE(runFrames(frame + 2));
+            EXPECT_EQ(frames, frame + 1) << "stopped in another frame";
+            rig.expectStop(*stop, id);
+            EXPECT_EQ(rig.dbg->find(id)->hits, count);
+
+            // From then on every hit stops.
+            rig.dbg->go();
+            const auto after = rig.model.next(stop->pass + 20);
+            ASSERT_TRUE(after);
+            ASSERT_TRUE(runFrames(2));
+            rig.expectStop(*after, id);
+            EXPECT_EQ(rig.dbg->find(id)->hits, count + 1);
+        }
+        if (c.page != -2) EXPECT_GT(lastFrame, 0u) << c.name << ": no count ran past a frame";
+    }
+}
+
+TEST(Breakpoints, OverlappingHitCountsEachCountTheirOwnHits) {
+    // The loop's code, its AND n within it, and the table it reads. Once the
+    // code's count is reached it stops at every instruction, and the hits of
+    // the others in those instructions go uncounted; then it goes.
+    CopyRig rig;
+    debug::Debugger& dbg = *rig.dbg;
+    const uint16_t loop = rig.label("c_loop"), src = rig.label("copy_src");
+    Breakpoint code = Bp(BreakKind::Read, loop, uint16_t(loop + 11));
+    code.hitCount = 26;
+    Breakpoint andN = Bp(BreakKind::Read, uint16_t(loop + 5), uint16_t(loop + 6));
+    andN.hitCount = 5;
+    Breakpoint table = Bp(BreakKind::Read, src, uint16_t(src + 15));
+    table.hitCount = 4;
+    std::vector<int> ids;
+    for (const Breakpoint& bp : {code, andN, table}) ids.push_back(dbg.add(bp));
+    rig.model.bps = {code, andN, table};
+
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 8) { // the code's breakpoint goes
+            ASSERT_TRUE(dbg.remove(ids[0]));
+            ids.erase(ids.begin());
+            rig.model.bps.erase(rig.model.bps.begin());
+        }
+        const auto stop = rig.model.next(1000);
+        ASSERT_TRUE(stop);
+        ASSERT_TRUE(rig.run(2));
+        rig.expectStop(*stop, ids[stop->bp]);
+        for (size_t b = 0; b < ids.size(); ++b)
+            EXPECT_EQ(dbg.find(ids[b])->hits, rig.model.bps[b].hits) << "breakpoint " << b;
+        dbg.go();
+    }
 }
 
 TEST(Breakpoints, ASwitchedOffBreakpointDoesNotStop) {

@@ -96,3 +96,29 @@ ei_here:
 ei_next:
         ld a,$55
 ei_end: jr ei_end
+
+; Hit counts: an endless copy of a 16-byte table, one byte a pass, with the
+; passes counted in BC. Every pass runs the same bus cycles, in uncontended
+; memory.
+        org $9300
+copy:   ld bc,0
+        ld hl,copy_src
+        ld de,copy_dst
+c_loop: inc bc
+c_read: ld a,(hl)
+c_write:
+        ld (de),a
+        ld a,l
+        inc a
+        and $0f
+        ld l,a
+        ld e,a
+        jp c_loop
+c_end:
+
+        org $9400
+copy_src:
+        defb 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16
+        org $9500
+copy_dst:
+        defs 16
