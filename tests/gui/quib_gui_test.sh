@@ -76,6 +76,20 @@ wait_for_picture() {
   return 1
 }
 
+# Waits until the window shows something other than the picture in $1
+# (copied to $2 when given).
+wait_for_change() {
+  for _ in $(seq 100); do
+    grab "$work/shot.png"
+    if ! same_picture "$work/shot.png" "$1"; then
+      [ -n "${2:-}" ] && cp "$work/shot.png" "$2"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
 # quib started, showing the 48K's copyright screen (reference in $work/copyright.png).
 start_at_copyright() {
   reference --frames 200 --screenshot "$work/copyright.png"
@@ -292,10 +306,9 @@ rewind | rewind2x)
   xdotool windowactivate --sync "$wid"
   sleep 3 # the copyright screen for a while, so a rewind has it to come back to
   for key in p 1 2 3 4 5 6 7 8 9; do press "$key"; done
-  sleep 0.5
+  wait_for_change "$work/copyright.png" || fail "the typing did not show"
+  sleep 0.5 # the last key's echo
   grab "$artifacts/${case}_before.png"
-  same_picture "$artifacts/${case}_before.png" "$work/copyright.png" &&
-    fail "the typing did not show"
   # Held until the screen is the copyright screen again (the typing took
   # some seconds of xdotool calls), then released at once.
   xdotool keydown F11
@@ -319,11 +332,7 @@ rewind | rewind2x)
     fail "after the release the screen is not the one from before the typing"
   # Released: the machine runs on from there and takes keys again.
   press p
-  sleep 0.5
-  grab "$work/again.png"
-  if same_picture "$work/again.png" "$work/copyright.png"; then
-    fail "no keys taken after the rewind"
-  fi
+  wait_for_change "$work/copyright.png" || fail "no keys taken after the rewind"
   ;;
 *) fail "unknown case" ;;
 esac
