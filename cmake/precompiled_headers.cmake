@@ -42,6 +42,6 @@ function(quib_reuse_pch target kind)
     # GCC 12 reports libstdc++'s own string concatenation as out of bounds once
     # the library comes precompiled (its system-header status no longer hides
     # that false alarm); the sanitizer build still checks every access.
-    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
 endfunction()

@@ -430,7 +430,9 @@ TEST(Breakpoints, AHitCountStopsAtExactlyThatHit) {
             rig.expectStop(*after, id);
             EXPECT_EQ(rig.dbg->find(id)->hits, count + 1);
         }
-        if (c.page != -2) EXPECT_GT(lastFrame, 0u) << c.name << ": no count ran past a frame";
+        if (c.page != -2) {
+            EXPECT_GT(lastFrame, 0u) << c.name << ": no count ran past a frame";
+        }
     }
 }
 

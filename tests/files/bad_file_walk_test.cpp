@@ -44,8 +44,9 @@ void ExpectOpen(const fs::path& file, Outcome expected) {
     EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << what;
     if (r.status == 0) {
         EXPECT_NE(expected, Outcome::Refused) << what;
-        if (FileTypeOf(file.string()) != FileType::Riff)
+        if (FileTypeOf(file.string()) != FileType::Riff) {
             EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << what;
+        }
     } else {
         EXPECT_NE(expected, Outcome::Opened) << what;
         EXPECT_NE(r.out.find("quib: ERROR: "), std::string::npos) << what;
