@@ -158,7 +158,7 @@ struct ImageReader {
 
     void span(void* data, size_t size) {
         size = std::min(size, size_t(end - at));
-        std::memcpy(data, at, size);
+        if (size) std::memcpy(data, at, size); // an empty vector's data may be null
         at += size;
     }
     template <class T> void operator()(T& field) {
