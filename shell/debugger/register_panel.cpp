@@ -40,7 +40,7 @@ class RevertOnEscape : public QObject {
     }
 };
 
-struct FieldSpec {
+struct RegisterField {
     const char* name;
     int digits;
 };
@@ -60,23 +60,23 @@ RegisterPanel::RegisterPanel(QWidget* parent) : QWidget(parent) {
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
 
-    const auto makeField = [&](const FieldSpec& spec) {
+    const auto makeField = [&](const RegisterField& shape) {
         auto* field = new QLineEdit(this);
         field->setFrame(false);
         field->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9A-Fa-f]{1,%1}").arg(spec.digits)), field));
-        field->setMaxLength(spec.digits);
-        const int width = fontMetrics().horizontalAdvance(QString(spec.digits + 1, '0')) + 6;
+            QRegularExpression(QStringLiteral("[0-9A-Fa-f]{1,%1}").arg(shape.digits)), field));
+        field->setMaxLength(shape.digits);
+        const int width = fontMetrics().horizontalAdvance(QString(shape.digits + 1, '0')) + 6;
         field->setFixedSize(width, fontMetrics().height() + 2);
         field->setToolTip(
-            tr("%1: type a hex value and press Enter; Escape puts it back").arg(spec.name));
+            tr("%1: type a hex value and press Enter; Escape puts it back").arg(shape.name));
         field->installEventFilter(revert);
-        const QString name = spec.name;
+        const QString name = shape.name;
         connect(field, &QLineEdit::editingFinished, this, [this, name] { commit(name); });
         fields_[name] = field;
         return field;
     };
-    const FieldSpec pairs[][2] = {
+    const RegisterField pairs[][2] = {
         {{"AF", 4}, {"AF'", 4}}, {{"BC", 4}, {"BC'", 4}}, {{"DE", 4}, {"DE'", 4}},
         {{"HL", 4}, {"HL'", 4}}, {{"IX", 4}, {"IY", 4}},  {{"SP", 4}, {"PC", 4}},
         {{"I", 2}, {"R", 2}},
